@@ -2,6 +2,7 @@
 #include "shell/KavelWorklogApp.h"
 
 #include "foundation/l10n/TranslationCatalog.h"
+#include "ui/appearance/SystemFontsPreload.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -10,12 +11,16 @@ int main(int argc, char** argv)
 {
     // The texts are read beside the window system's start, which needs none of them.
     kavel::TranslationCatalog::preload();
+    // So is the font configuration, which the first window's first text needs.
+    kavel::SystemFontsPreload::start();
     // The X platform takes the startup id out of the environment; a later launch hands it on.
     const QString activationToken = kavel::launchActivationToken();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KavelWorklog"));
     QApplication::setOrganizationName(QStringLiteral("KavelWorklog"));
     QGuiApplication::setDesktopFileName(QStringLiteral("kavelworklog"));
+    // Done by now on any machine with a second core; from here on text may be measured.
+    kavel::SystemFontsPreload::wait();
 
     // Unknown arguments are left alone: a desktop launcher may pass its own.
     QCommandLineParser parser;
