@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start-up of the release build: the time from exec until the main window is mapped on an Xvfb of
-# its own, and two seconds later the resident memory, the anonymous part of it and the number of
-# shared libraries mapped, on an empty log, the five-year log and a fifty-year one,
-# each with a settings folder of its own; the median of the runs (9 unless given). A bare Qt
+# its own (taken by kavel_map_watch, which waits for the server's notice instead of asking it again
+# and again), and two seconds later the resident memory, the anonymous part of it and the number
+# of shared libraries mapped, on an empty log, the five-year log and a fifty-year one, each with a
+# settings folder of its own; the median of the runs (9 unless given). A bare Qt
 # Widgets program (one empty main window, -O2) and further programs (an older build, say) are
 # measured in the same runs, interleaved with this one, so that a busy machine slows all of them
 # alike. A program that is not ours (the bare window, a peer)
@@ -17,7 +18,7 @@ build=build/bench
 . scripts/compiler-cache
 cmake -S . -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DKAVEL_BENCHMARKS=ON \
     -DKAVEL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target kavelworklog kavel_write_worklog kavel_bare_window \
+cmake --build "$build" --parallel "$(nproc)" --target kavelworklog kavel_write_worklog kavel_bare_window kavel_map_watch \
     kavelworklog-audio kavelworklog-calendar-server kavelworklog-text-engine >/dev/null
 programs=("$PWD/$build/app/shell/kavelworklog" "$PWD/$build/benchmarks/kavel_bare_window")
 for p in "$@"; do programs+=("$(realpath "$(command -v "$p")")"); done
@@ -39,17 +40,20 @@ ls -l "$work/five-years"/*.store | awk '{print "five-year store file: " $5 " byt
 ls -l "$work/fifty-years"/*.store | awk '{print "fifty-year store file: " $5 " bytes"}'
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# Waits for the window, no longer than the program runs and at most 30 s.
-await() {
-    local pid=$1; shift
-    local limit=$(( $(date +%s) + 30 ))
-    until xdotool search --onlyvisible "$@" >/dev/null 2>&1; do
-        if ! kill -0 "$pid" 2>/dev/null || [ "$(date +%s)" -gt "$limit" ]; then
+# Starts a program through the watch and waits for its window (the watch gives up after 30 s);
+# sets pid and shown (ms from its start). The watch ends when the program does.
+watch() {
+    rm -f "$work/shown"
+    "$build/benchmarks/kavel_map_watch" "$@" >"$work/shown" &
+    watcher=$!
+    until [ -s "$work/shown" ]; do
+        if ! kill -0 "$watcher" 2>/dev/null; then
             echo "no window from ${programs[$i]} (run $run, $log)" >&2
             exit 1
         fi
-        sleep 0.002
+        sleep 0.05
     done
+    read -r pid shown <"$work/shown"
 }
 
 declare -A times memory anonymous libraries
@@ -57,26 +61,19 @@ for run in $(seq 1 "$runs"); do
     for log in "${logs[@]}"; do
         for i in "${!programs[@]}"; do
             if ours "${programs[$i]}"; then
-                begin=$(date +%s%N)
-                KAVELWORKLOG_DATA_DIR=$work/$log XDG_CONFIG_HOME=$work/config-$log "${programs[$i]}" >/dev/null 2>&1 &
-                pid=$!
-                await "$pid" --name '^KavelWorklog$'
+                KAVELWORKLOG_DATA_DIR=$work/$log XDG_CONFIG_HOME=$work/config-$log watch --name KavelWorklog "${programs[$i]}"
             else
                 [ "$log" = empty ] || continue
                 home=$work/home-$i-$run
                 mkdir -p "$home"
-                begin=$(date +%s%N)
-                HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share "${programs[$i]}" >/dev/null 2>&1 &
-                pid=$!
-                await "$pid" --pid "$pid"
+                HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share watch "${programs[$i]}"
             fi
-            end=$(date +%s%N)
             sleep 2
-            times[$i,$log]+="$(( (end - begin) / 1000000 )) "
+            times[$i,$log]+="$shown "
             memory[$i,$log]+="$(awk '/VmRSS/ {print int($2 / 1024)}' "/proc/$pid/status") "
             anonymous[$i,$log]+="$(awk '/RssAnon/ {print int($2 / 1024)}' "/proc/$pid/status") "
             libraries[$i,$log]+="$(awk '$6 ~ /\.so/ {print $6}' "/proc/$pid/maps" | sort -u | wc -l) "
-            kill -TERM "$pid"; wait "$pid" || true
+            kill -TERM "$pid"; wait "$watcher" || true
         done
     done
 done
