@@ -20,10 +20,21 @@ QString LocalAIHardware::chipName(const QByteArray& cpuinfo)
 LocalAIHardware LocalAIHardware::current()
 {
     LocalAIHardware hardware;
-    // /proc files report a size of 0: read until the end instead of by size.
+    // /proc files report a size of 0: read piece by piece. The first processor's lines hold the
+    // name; the kernel writes each further processor's only when asked (on many cores that costs
+    // more than the rest of the start-up's reads together), so the read stops at the name.
     QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
-    if (cpuinfo.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        hardware.chip = chipName(cpuinfo.readAll());
+    if (cpuinfo.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        QByteArray text;
+        while (true) {
+            const QByteArray piece = cpuinfo.read(4096);
+            text += piece;
+            const qsizetype name = text.indexOf("model name");
+            if (piece.isEmpty() || (name >= 0 && text.indexOf('\n', name) >= 0))
+                break;
+        }
+        hardware.chip = chipName(text);
+    }
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGE_SIZE);
     if (pages > 0 && pageSize > 0)

@@ -2,6 +2,8 @@
 
 #include "support/TestSupport.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace kavel {
@@ -41,6 +43,10 @@ TEST(LocalAIHardware, CurrentReadsThisMachine)
     const LocalAIHardware hardware = LocalAIHardware::current();
     EXPECT_FALSE(hardware.chip.isEmpty());
     EXPECT_GT(hardware.memoryBytes, 0u);
+    // The read stops after the first processor's lines; the name is the one the whole file gives.
+    QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+    ASSERT_TRUE(cpuinfo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(hardware.chip, LocalAIHardware::chipName(cpuinfo.readAll()));
 }
 
 } // namespace KAVEL_TEST_SCOPE
