@@ -102,7 +102,11 @@ int main(int argc, char** argv)
                 continue;
             const Clock::time_point shown = Clock::now();
             const std::optional<std::string> pid = property(connection, window, pidAtom, XCB_ATOM_CARDINAL);
-            if (!pid || pid->size() < 4 || *reinterpret_cast<const std::uint32_t*>(pid->data()) != std::uint32_t(child))
+            std::uint32_t owner = 0;
+            if (!pid || pid->size() < sizeof owner)
+                continue;
+            std::memcpy(&owner, pid->data(), sizeof owner);
+            if (owner != std::uint32_t(child))
                 continue;
             if (title && property(connection, window, nameAtom, utf8).value_or(std::string()) != *title)
                 continue;

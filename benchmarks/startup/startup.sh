@@ -42,7 +42,7 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # Starts a program through the watch and waits for its window (the watch gives up after 30 s);
 # sets pid and shown (ms from its start). The watch ends when the program does.
-watch() {
+start_watched() {
     rm -f "$work/shown"
     "$build/benchmarks/kavel_map_watch" "$@" >"$work/shown" &
     watcher=$!
@@ -61,12 +61,12 @@ for run in $(seq 1 "$runs"); do
     for log in "${logs[@]}"; do
         for i in "${!programs[@]}"; do
             if ours "${programs[$i]}"; then
-                KAVELWORKLOG_DATA_DIR=$work/$log XDG_CONFIG_HOME=$work/config-$log watch --name KavelWorklog "${programs[$i]}"
+                KAVELWORKLOG_DATA_DIR=$work/$log XDG_CONFIG_HOME=$work/config-$log start_watched --name KavelWorklog "${programs[$i]}"
             else
                 [ "$log" = empty ] || continue
                 home=$work/home-$i-$run
                 mkdir -p "$home"
-                HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share watch "${programs[$i]}"
+                HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share start_watched "${programs[$i]}"
             fi
             sleep 2
             times[$i,$log]+="$shown "
