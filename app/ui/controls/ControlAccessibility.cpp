@@ -14,6 +14,8 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace kavel {
@@ -29,9 +31,11 @@ constexpr char readsWrittenTextProperty[] = "kavelReadsWrittenText";
 
 // Qt's interface of a spin box sets a text written through it as a program does: the box takes
 // it where it reads as a value, and otherwise shows it while keeping its value, until the field is
-// left, which a field the keyboard is not in never is. Such a text is read at once: the box takes
-// it or shows its value again. The field the keyboard is in keeps it as typed, unless it is no
-// text typing could make. The box's own updates of its text come with the line's signals blocked.
+// left, which a reader that writes again and again may never do. Such a text is read at once,
+// whether or not the keyboard is in the field: the box takes it or shows its value again. Only
+// what the keyboard types (the line tells it as an edit, just before the change) stays as typed
+// while the field has the focus, unless it is no text typing could make. The box's own updates of
+// its text come with the line's signals blocked.
 void readWrittenText(QAbstractSpinBox* box)
 {
     if (box->property(readsWrittenTextProperty).isValid())
@@ -40,11 +44,13 @@ void readWrittenText(QAbstractSpinBox* box)
     if (!line)
         return;
     box->setProperty(readsWrittenTextProperty, true);
-    QObject::connect(line, &QLineEdit::textChanged, box, [box, line](const QString& text) {
+    auto typed = std::make_shared<bool>(false);
+    QObject::connect(line, &QLineEdit::textEdited, box, [typed] { *typed = true; });
+    QObject::connect(line, &QLineEdit::textChanged, box, [box, line, typed](const QString& text) {
         QString written = text;
         int position = line->cursorPosition();
         const QValidator::State state = box->validate(written, position);
-        if (box->hasFocus() && state != QValidator::Invalid)
+        if (std::exchange(*typed, false) && box->hasFocus() && state != QValidator::Invalid)
             return;
         // A short form reads as leaving the field reads it ("9:5" as 09:05); the rest is refused.
         if (state == QValidator::Intermediate)

@@ -7,6 +7,7 @@
 
 #include "ai/support/AIFakes.h"
 #include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSchedules.h"
 
 #include "foundation/l10n/AppLocalization.h"
 #include "settings/NumberPicker.h"
@@ -368,6 +369,40 @@ TEST_F(SettingsScreenReaderTest, ADateOrATimeWrittenIntoItsFieldIsKept)
     EXPECT_TRUE(reader().setTextContents(test::AccessibilityBus::path(day), QStringLiteral("31.02.2027")));
     EXPECT_EQ(reader().text(test::AccessibilityBus::path(day)), next.toString(QStringLiteral("dd.MM.yyyy")));
     EXPECT_EQ(day->date(), next);
+}
+
+// A reader's write into the field the keyboard is in is read at once, as one outside it is: a day
+// taken stays, and one that does not exist is put back, however many writes came before it. The
+// day the buttons act on is the one the field shows. (Qt's bridge answers every write with true.)
+TEST_F(SettingsScreenReaderTest, AWriteIntoTheFocusedDayFieldIsTakenOrPutBack)
+{
+    open(SettingsPane::workTime);
+    QApplication::setActiveWindow(view.get());
+    auto* day = find<QDateEdit>(QStringLiteral("scheduleExceptionDate"));
+    ASSERT_NE(day, nullptr);
+    const QString path = test::AccessibilityBus::path(day);
+    QTest::mouseClick(day, Qt::LeftButton, {}, QPoint(8, day->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([day] { return day->hasFocus(); }, 5000));
+
+    EXPECT_TRUE(reader().setTextContents(path, QStringLiteral("07.07.2027")));
+    EXPECT_EQ(day->date(), QDate(2027, 7, 7));
+    for (const QString& refused : {QStringLiteral("31.02.2027"), QStringLiteral("31.11.2026"),
+                                   QStringLiteral("07.07"), QStringLiteral("31.02.2027")}) {
+        SCOPED_TRACE(refused.toStdString());
+        reader().setTextContents(path, refused);
+        settle();
+        EXPECT_EQ(reader().text(path), QStringLiteral("07.07.2027"));
+        EXPECT_EQ(day->date(), QDate(2027, 7, 7));
+    }
+    // The field after the refused writes, to be looked at.
+    const QDir pictures(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
+    ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
+    EXPECT_TRUE(day->parentWidget()->grab().save(pictures.filePath(QStringLiteral("work-time-day-after-a-refused-write.png"))));
+    click(QStringLiteral("exceptionDayOff"));
+    const std::optional<DayWorkOverride> off =
+        storeSchedules(*store).dayWorkOverride(store->calendar().startOfDay(QDate(2027, 7, 7)));
+    ASSERT_TRUE(off.has_value());
+    EXPECT_FALSE(off->window.has_value());
 }
 
 } // namespace KAVEL_TEST_SCOPE
