@@ -220,7 +220,22 @@ void DictationController::startDictation(DictationShortcutTarget target)
     m_localSpeech->startRecording(false, [self, weakWindow, weakField, destination](const QString& transcript) {
         return self && self->insertTranscript(transcript, weakWindow, weakField, destination);
     });
+    hearKeysFirst();
     scheduleRefresh();
+}
+
+void DictationController::hearKeysFirst()
+{
+    // The application hands a key to the watcher installed last first; a window opened since
+    // this controller was made (a main window's session, which asks about the entry on Escape)
+    // would take the Escape that ends the dictation. Moved after the press being handled.
+    QPointer<DictationController> self = this;
+    QMetaObject::invokeMethod(this, [self] {
+        if (!self || !qApp)
+            return;
+        qApp->removeEventFilter(self);
+        qApp->installEventFilter(self);
+    }, Qt::QueuedConnection);
 }
 
 bool DictationController::insertTranscript(const QString& transcript, const QPointer<QWidget>& window,
@@ -556,6 +571,7 @@ void DictationController::beginRecording(DictationShortcutTarget target)
     m_shortcutError.reset();
     m_recordingWindow = QApplication::activeWindow();
     m_recordingTarget = target;
+    hearKeysFirst();
     Q_EMIT changed();
 }
 

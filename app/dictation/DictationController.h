@@ -112,6 +112,8 @@ protected:
 
 private:
     bool keyEvent(QWidget* receiver, QKeyEvent& event);
+    // Puts the key watch ahead of the application's other watchers.
+    void hearKeysFirst();
     // The button stands over `field`'s lines (none: over no field's) and takes `room` at their end.
     void coverField(QWidget* field, int room);
     void scheduleRefresh();

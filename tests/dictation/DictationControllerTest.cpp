@@ -454,6 +454,8 @@ TEST_F(DictationControllerTest, TypingOrLeavingTheFieldWhileRecordingCancelsAndI
     }
 }
 
+// Also past a window that watches the whole application's keys from later on, as a main window's
+// session does for its Escape (which would ask about the entry being edited).
 TEST_F(DictationControllerTest, EscapeCancelsARecordingAndIsSwallowed)
 {
     EntryForm form;
@@ -464,16 +466,19 @@ TEST_F(DictationControllerTest, EscapeCancelsARecordingAndIsSwallowed)
         explicit Watch(bool* r) : reached(r) {}
         bool eventFilter(QObject*, QEvent* event) override
         {
-            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+            if (key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
                 *reached = true;
             return false;
         }
-    } watch(&escapeReached);
+    } watch(&escapeReached), window(&escapeReached);
     form.title->installEventFilter(&watch);
+    qApp->installEventFilter(&window);
     QTest::keyClick(form.title, Qt::Key_D, shortcutKeys);
     ASSERT_TRUE(phaseIs(LocalDictation::Phase::recording));
     QTest::keyClick(form.title, Qt::Key_Escape);
     ASSERT_TRUE(phaseIs(LocalDictation::Phase::idle));
+    qApp->removeEventFilter(&window);
     EXPECT_FALSE(escapeReached);
     EXPECT_EQ(form.title->text(), QString());
     EXPECT_FALSE(controller->activeTarget());
