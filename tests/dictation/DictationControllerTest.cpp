@@ -761,6 +761,32 @@ TEST_F(DictationControllerTest, TheFailureCardOffersOnlyWhatHelpsWithTheReason)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ja ja ja"));
 }
 
+// "Erneut versuchen" in the alert closes it and records again, into the field it failed in.
+TEST_F(DictationControllerTest, TryingAgainFromTheAlertStartsARecording)
+{
+    EntryForm form;
+    focus(form, form.title);
+    recorder->startFailure = QStringLiteral("Das Gerät antwortet nicht.");
+    QTest::keyClick(form.title, Qt::Key_D, shortcutKeys);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.empty(); }, 20000));
+    ASSERT_TRUE(phaseIs(LocalDictation::Phase::idle));
+    recorder->startFailure.reset();
+    DictationAlerts::presentFailure(&form.window, failures.back());
+    auto* alert = form.window.findChild<QDialog*>(QStringLiteral("dictationFailureAlert"));
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+    auto* retry = alert->findChild<QAbstractButton*>(QStringLiteral("dictationRecoveryRetry"));
+    ASSERT_NE(retry, nullptr);
+    ASSERT_TRUE(retry->isVisibleTo(alert));
+    QTest::mouseClick(retry, Qt::LeftButton);
+    EXPECT_TRUE(phaseIs(LocalDictation::Phase::recording));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.window.findChild<QDialog*>(QStringLiteral("dictationFailureAlert")); }, 5000));
+    EXPECT_EQ(controller->activeTarget(), DictationShortcutTarget::focused);
+    EXPECT_TRUE(form.title->hasFocus());
+    controller->localSpeech().cancel();
+    EXPECT_TRUE(phaseIs(LocalDictation::Phase::idle));
+}
+
 // The alert shows what was said and the failure's words as they are: a text that looks like markup
 // (or an image of the disk) is neither formatted nor loaded.
 TEST(DictationAlertsTest, TheKeptTranscriptAndTheMessageAreShownAsPlainText)
