@@ -26,6 +26,8 @@ namespace {
 constexpr char tabSelectedProperty[] = "kavelTabSelected";
 // Set on a button that switches something on and off: whether it is on.
 constexpr char toggledOnProperty[] = "kavelToggledOn";
+// Set on a button that is one choice of a segmented row: whether it is the one picked.
+constexpr char choiceSelectedProperty[] = "kavelChoiceSelected";
 // Set on a spin box once a text written into it is read as below.
 constexpr char readsWrittenTextProperty[] = "kavelReadsWrittenText";
 
@@ -92,6 +94,8 @@ public:
             return button()->text().isEmpty() ? QAccessible::Graphic : QAccessible::StaticText;
         if (button()->property(tabSelectedProperty).isValid())
             return QAccessible::PageTab;
+        if (choice())
+            return QAccessible::RadioButton;
         if (button()->isCheckable())
             return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
         if (toggle())
@@ -119,8 +123,10 @@ public:
     {
         QAccessible::State s = QAccessibleWidget::state();
         const QAbstractButton* b = button();
-        s.checkable = b->isCheckable() || toggle();
-        s.checked = toggle() ? b->property(toggledOnProperty).toBool() : b->isChecked();
+        s.checkable = b->isCheckable() || toggle() || choice();
+        s.checked = toggle()   ? b->property(toggledOnProperty).toBool()
+                    : choice() ? b->property(choiceSelectedProperty).toBool()
+                               : b->isChecked();
         s.pressed = b->isDown();
         if (const QVariant tab = b->property(tabSelectedProperty); tab.isValid()) {
             s.selectable = true;
@@ -155,6 +161,7 @@ public:
 private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
     bool toggle() const { return button()->property(toggledOnProperty).isValid(); }
+    bool choice() const { return button()->property(choiceSelectedProperty).isValid(); }
     // A button drawn as a picture (a title with its symbol, a symbol alone) that neither the
     // pointer nor the keyboard can press: a reader meets it as the text or the image it shows.
     bool picture() const
@@ -213,18 +220,33 @@ void setTabSelected(QAbstractButton* button, bool selected)
     }
 }
 
-void setToggledOn(QAbstractButton* button, bool on)
+namespace {
+
+// Sets a button's checked mark for assistive technology and tells it of a change.
+void markChecked(QAbstractButton* button, const char* property, bool on)
 {
-    const QVariant before = button->property(toggledOnProperty);
+    const QVariant before = button->property(property);
     if (before.isValid() && before.toBool() == on)
         return;
-    button->setProperty(toggledOnProperty, on);
+    button->setProperty(property, on);
     if (before.isValid() && QAccessible::isActive()) {
         QAccessible::State changed;
         changed.checked = true;
         QAccessibleStateChangeEvent event(button, changed);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+} // namespace
+
+void setToggledOn(QAbstractButton* button, bool on)
+{
+    markChecked(button, toggledOnProperty, on);
+}
+
+void setChoiceSelected(QAbstractButton* button, bool selected)
+{
+    markChecked(button, choiceSelectedProperty, selected);
 }
 
 void installAccessibleFactory(QAccessible::InterfaceFactory factory)

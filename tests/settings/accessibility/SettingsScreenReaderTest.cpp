@@ -6,7 +6,9 @@
 #include "settings/SettingsAgendaFixture.h"
 
 #include "ai/support/AIFakes.h"
+#include "settings/ReminderSettingsView.h"
 #include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreReports.h"
 #include "store/WorklogStoreSchedules.h"
 
 #include "foundation/l10n/AppLocalization.h"
@@ -17,6 +19,7 @@
 #include "support/WidgetLookup.h"
 #include "support/XServerApplication.h"
 #include "ui/controls/ControlAccessibility.h"
+#include "workflows/reports/ReportView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -403,6 +406,46 @@ TEST_F(SettingsScreenReaderTest, AWriteIntoTheFocusedDayFieldIsTakenOrPutBack)
         storeSchedules(*store).dayWorkOverride(store->calendar().startOfDay(QDate(2027, 7, 7)));
     ASSERT_TRUE(off.has_value());
     EXPECT_FALSE(off->window.has_value());
+}
+
+// The reminders' display is a choice of two: a reader meets each as a radio button, checked while
+// it is the one in use. The activity record's custom range fields are named by their captions.
+TEST_F(SettingsScreenReaderTest, TheReminderDisplayChoiceAndTheRecordsRangeFieldsReadAsWhatTheyAre)
+{
+    {
+        ReminderSettingsView reminders(*store, nullptr);
+        reminders.show();
+        settle();
+        const QString card = test::AccessibilityBus::path(reminders.findChild<QWidget*>(QStringLiteral("reminderPresentationCard")));
+        const QString notification =
+            test::AccessibilityBus::path(reminders.findChild<QWidget*>(QStringLiteral("reminderPresentationNotification")));
+        for (const bool showsCard : {true, false, true}) {
+            SCOPED_TRACE(showsCard);
+            ReminderSettings settings = storeReminders(*store).reminderSettings();
+            settings.enabled = true;
+            settings.showsDesktopCard = showsCard;
+            storeReminders(*store).setReminderSettings(settings);
+            settle();
+            for (const auto& [path, picked] : {std::pair{card, showsCard}, std::pair{notification, !showsCard}}) {
+                EXPECT_EQ(reader().roleName(path), QStringLiteral("radio button"));
+                EXPECT_EQ(reader().has(path, test::AccessibilityBus::State::checked), picked);
+            }
+        }
+        EXPECT_EQ(reader().name(card), test::rendered(u"Erinnerungskarte"));
+    }
+    for (const AppLanguage each : {AppLanguage::de, AppLanguage::en, AppLanguage::fr, AppLanguage::pl}) {
+        AppLocalization::shared().setLanguage(each);
+        SCOPED_TRACE(toText(each).toStdString());
+        storeReports(*store).setReportPreferences({ReportRange::custom, QString(), false});
+        ReportView report(*store, fixture.clock, std::nullopt);
+        report.show();
+        settle();
+        for (const auto& [name, caption] : {std::pair{"reportCustomStart", u"Von"}, std::pair{"reportCustomEnd", u"Bis einschließlich"}}) {
+            auto* field = report.findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(field, nullptr) << name;
+            EXPECT_EQ(reader().name(test::AccessibilityBus::path(field)), test::rendered(caption)) << name;
+        }
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE
