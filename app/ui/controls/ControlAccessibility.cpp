@@ -3,6 +3,8 @@
 #include "foundation/core/Unicode.h"
 #include "ui/controls/ComboBoxAccessible.h"
 #include "ui/controls/LineEditAccessible.h"
+#include "ui/controls/PopoverFrame.h"
+#include "ui/controls/ToneLabel.h"
 #include "ui/controls/WorklogOverlay.h"
 
 #include <QAbstractButton>
@@ -134,7 +136,26 @@ public:
         }
         if (const auto* push = qobject_cast<const QPushButton*>(b))
             s.defaultButton = push->isDefault();
+        if (PopoverFrame::opensOne(b)) {
+            s.expandable = true;
+            s.expanded = PopoverFrame::shownFrom(b) != nullptr;
+        }
         return s;
+    }
+
+    // The popover shown from the button is its child while it shows.
+    int childCount() const override { return PopoverFrame::shownFrom(button()) ? 1 : QAccessibleWidget::childCount(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (PopoverFrame* shown = PopoverFrame::shownFrom(button()))
+            return index == 0 ? QAccessible::queryAccessibleInterface(shown) : nullptr;
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (PopoverFrame* shown = PopoverFrame::shownFrom(button()))
+            return child && child->object() == shown ? 0 : -1;
+        return QAccessibleWidget::indexOfChild(child);
     }
 
     QStringList actionNames() const override
@@ -170,10 +191,28 @@ private:
     }
 };
 
+// A popover as the child of the control it is shown from (see PopoverFrame::setOpener).
+class PopoverAccessible final : public QAccessibleWidget {
+public:
+    explicit PopoverAccessible(PopoverFrame* frame) : QAccessibleWidget(frame, QAccessible::Dialog) {}
+
+    QAccessibleInterface* parent() const override
+    {
+        if (QWidget* opener = static_cast<PopoverFrame*>(widget())->opener())
+            return QAccessible::queryAccessibleInterface(opener);
+        return QAccessibleWidget::parent();
+    }
+};
+
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
 {
     if (auto* overlay = qobject_cast<WorklogOverlay*>(object))
         return new QAccessibleWidget(overlay, QAccessible::Dialog);
+    if (auto* popover = qobject_cast<PopoverFrame*>(object))
+        return new PopoverAccessible(popover);
+    // A painted line of text reads as the label it is.
+    if (auto* label = qobject_cast<ToneLabel*>(object))
+        return new QAccessibleWidget(label, QAccessible::StaticText);
     // Met on the way up the class chain, so that a subclass's own factory answers first. A tool
     // button or a button with a menu keeps Qt's interface, whose actions open the menu.
     if (className == u"QAbstractButton" || className == u"QPushButton" || className == u"QCheckBox" ||
