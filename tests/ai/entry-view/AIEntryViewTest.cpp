@@ -411,8 +411,10 @@ TEST_F(EntryWindow, EscapeGoesThroughTheCloseGuard)
     EXPECT_EQ(discardQuestions, 3);
 
     discard = true;
+    // The button asks on the next turn of the event loop, after its press is answered.
     anyButton("aiEntryClose").click();
-    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !sheet.isVisible(); }, 5000));
+    EXPECT_EQ(discardQuestions, 4);
     // Gone from the screen, the window no longer guards the store.
     EXPECT_FALSE(storeAIPrompts(*store).resolveAIChanges());
 }
