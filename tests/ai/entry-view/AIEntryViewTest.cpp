@@ -747,6 +747,25 @@ TEST_F(EntryWindow, DiscardedProposalsStayGoneWhenTheNewRunFailsOrIsCancelled)
     }
 }
 
+// Cancel goes away with the run it ends: the keyboard goes back to the input, not on to the footer.
+TEST_F(EntryWindow, AfterCancelTheKeyboardIsInTheInput)
+{
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    ai.cloud->script = {answer};
+    view->session().setInput(account);
+    anyButton("aiEntryGenerate").click();
+    QPushButton& cancel = button("aiEntryCancel");
+    ASSERT_TRUE(cancel.isVisible());
+    cancel.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&cancel, Qt::Key_Space);
+    ASSERT_TRUE(generated());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(cancel.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), &input())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+}
+
 // Tab walks the window as it reads: from the account through the review pane and its card to
 // the footer, and Shift+Tab walks back the same way.
 TEST_F(EntryWindow, TabReachesTheProposalCardBeforeTheFooter)
