@@ -141,10 +141,12 @@ std::vector<Clock> candidatesOf(const AIEntryClockScan& scan)
             // "à partir de" opens a range, though its "à" alone closes one.
             if (words.size() >= 3 && words[0] == u"a" && words[1] == u"partir" && words[2] == u"de")
                 boundary = QStringLiteral("start");
-            else if (bounds.start.contains(first) || bounds.start.contains(previous))
+            else if (bounds.start.contains(first) || bounds.start.contains(previous) || bounds.opening.contains(first) ||
+                     bounds.opening.contains(previous))
                 boundary = QStringLiteral("start");
             else if ((l > 0 && scan.closesBetweenRange(l - 1)) || scan.isEndToken(l) ||
-                     (l > 0 && scan.isEndToken(l - 1)))
+                     (l > 0 && scan.isEndToken(l - 1)) || bounds.closing.contains(first) ||
+                     bounds.closing.contains(previous))
                 boundary = QStringLiteral("end");
             const bool opens = m == l && scan.opensHourRange(l);
             const bool bare = !boundary && !opens && !looksLikeClock(candidate, words);
@@ -236,8 +238,16 @@ bool isRange(const AIEntryClockScan& scan, const Clock& a, const Clock& b)
         return c.reading.marked || c.dotted || looksLikeClock(text, AIEntryTimeResolver::words(text));
     };
     const bool bareHour = b.first == b.last && isDigits(scan.word(b.first));
+    // A bare hour dashed to a clock with its minutes: "8-9:30 Uhr", "13-14:30", "9-10h30", "9-10.15
+    // Uhr"; a dot alone may be a decimal's.
+    static const AIEntryPattern minutesWritten(QStringLiteral(u"\\d(?::|h\\s*)\\d\\d"));
+    const auto withMinutes = [&](const Clock& c) {
+        return minutesWritten.matches(scan.span(c.first, c.last)) || (hasMinutes(scan, c) && c.reading.marked);
+    };
+    const bool bareStart = a.first == a.last && isDigits(scan.word(a.first));
     return endWord || (dashed && (dayHalf || ((written(a) || a.opensHourRange) && written(b)) ||
-                                  (b.first == a.last + 1 && hourAfterUnit(scan, a) && bareHour)));
+                                  (b.first == a.last + 1 && hourAfterUnit(scan, a) && bareHour) ||
+                                  (bareStart && b.first == a.last + 1 && withMinutes(b))));
 }
 
 // Two clocks that overlap without one covering the other are one where their union reads as one
@@ -302,14 +312,14 @@ void markRanges(const AIEntryClockScan& scan, std::vector<Clock>& kept)
 
 // The sides of a range take the day half that only one of them names where it fits: "from 2 to
 // 4pm" starts at 14:00, "from 2 pm to 4:15" ends at 16:15.
-void shareDayHalves(std::vector<Clock>& kept)
+void shareDayHalves(const AIEntryClockScan& scan, std::vector<Clock>& kept)
 {
     for (size_t i = 0; i + 1 < kept.size(); ++i) {
         Clock& a = kept[i];
         Clock& b = kept[i + 1];
         if (a.boundary == u"start" && b.boundary == u"end") {
             a.minute = AIEntryClockPhrase::rangeStartMinute(a.reading, b.reading);
-            b.minute = AIEntryClockPhrase::rangeEndMinute(a.reading, b.reading);
+            b.minute = AIEntryClockPhrase::rangeEndMinute(a.reading, b.reading, isRange(scan, a, b));
         }
     }
 }
@@ -328,7 +338,7 @@ AIEntryClockScan::AIEntryClockScan(QStringView t) : text(t)
     joinOverlaps(*this, clocks);
     dropBareClocks(*this, clocks);
     markRanges(*this, clocks);
-    shareDayHalves(clocks);
+    shareDayHalves(*this, clocks);
 }
 
 std::optional<Reading> AIEntryClockScan::read(qsizetype from, qsizetype to) const

@@ -72,6 +72,10 @@ struct BoundWords {
     QSet<QString> frenchClock;
     // French words after which hours are a length ("pendant trois heures").
     QSet<QString> frenchLength;
+    // Words that name the start or the end of an activity before its clock ("Started at 10 in
+    // the morning", "Beginn 9 Uhr", "début 9 h", "koniec o 17"): the clock gives that side.
+    QSet<QString> opening;
+    QSet<QString> closing;
     // The words no expansion of a quoted clock takes in: the start, end and conjunction words but
     // "at" ("at 9 pm" is the whole clock).
     QSet<QString> stop;

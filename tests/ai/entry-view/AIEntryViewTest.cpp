@@ -1221,7 +1221,8 @@ TEST_F(EntryWindow, EachCardShowsTheTimeTheTextSaysWhereItsQuoteStands)
 {
     const QString text = u"Anruf um 12 am Montag fuer 30 Minuten. Spotkanie od 14:15 do 15:45. Helpdesk 10 to 12 o'clock. "
                          u"Lunch 12 to 1. Review 9.30-10.30am. Planning on March 7 3 pm. Réunion à 9 h 05. "
-                         u"Termin ab 14,15 Uhr. Crash at 14:02:33.517. Pairing von 9 bis 5. Budget bis 2 Mio. Euro."_s;
+                         u"Termin ab 14,15 Uhr. Crash at 14:02:33.517. Pairing von 9 bis 5. Nachtschicht von 22 bis 6. "
+                         u"Call 8-9:30 Uhr. Budget bis 2 Mio. Euro."_s;
     const struct {
         const char16_t* title;
         const char16_t* start;
@@ -1239,7 +1240,9 @@ TEST_F(EntryWindow, EachCardShowsTheTimeTheTextSaysWhereItsQuoteStands)
         {u"Réunion", u"à 9 h 05", nullptr, nullptr, {"09:05", ""}, false},
         {u"Termin", u"ab 14,15 Uhr", nullptr, nullptr, {"14:15", ""}, false},
         {u"Crash", u"at 14:02:33.517", nullptr, nullptr, {"14:02", ""}, false},
-        {u"Pairing", u"von 9", u"bis 5", nullptr, {"09:00", "05:00"}, true},
+        {u"Pairing", u"von 9", u"bis 5", nullptr, {"09:00", "17:00"}, false},
+        {u"Nachtschicht", u"von 22", u"bis 6", nullptr, {"22:00", "06:00"}, true},
+        {u"Call", u"8", u"9:30 Uhr", nullptr, {"08:00", "09:30"}, false},
     };
     std::vector<QStringList> columns;
     const auto cell = [](const char16_t* phrase) { return phrase ? QString::fromUtf16(phrase) : QString(); };

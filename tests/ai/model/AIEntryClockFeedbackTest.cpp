@@ -179,6 +179,31 @@ TEST(AIEntryClockFeedback, ChecksAnswersAgainstRangesOfBareHoursAndGermanAm)
     }
 }
 
+// The check takes each side of a range as the reading does, in each language.
+TEST(AIEntryClockFeedback, AcceptsBothSidesOfARangeAsWritten)
+{
+    const struct {
+        const char16_t* text;
+        AIEntryProposal proposal;
+        std::optional<QString> line;
+    } cases[] = {
+        {u"Lunch 11 to 1", proposal(u"11:00"_s, u"11"_s, u"13:00"_s, u"1"_s), std::nullopt},
+        {u"Lunch 11 to 1", proposal(u"11:00"_s, u"11"_s, u"01:00"_s, u"1"_s), lineD(1, u"end"_s, u"1"_s, u"13:00"_s)},
+        {u"Mittag 11 bis 1", proposal(u"11:00"_s, u"11"_s, u"13:00"_s, u"bis 1"_s), std::nullopt},
+        {u"Déjeuner 11 à 1 heure", proposal(u"11:00"_s, u"11"_s, u"13:00"_s, u"à 1 heure"_s), std::nullopt},
+        {u"Obiad od 11 do 1", proposal(u"11:00"_s, u"od 11"_s, u"13:00"_s, u"do 1"_s), std::nullopt},
+        {u"Call 8-9:30 Uhr", proposal(u"08:00"_s, u"8"_s, u"09:30"_s, u"9:30 Uhr"_s), std::nullopt},
+        {u"Meeting 13-14:30", proposal(u"13:00"_s, u"13"_s, u"14:30"_s, u"14:30"_s), std::nullopt},
+        {u"Réunion 8-9:30", proposal(u"08:00"_s, u"8"_s, u"09:30"_s, u"9:30"_s), std::nullopt},
+        {u"Spotkanie 8-9:30", proposal(u"08:00"_s, u"8"_s, u"09:30"_s, u"9:30"_s), std::nullopt},
+        {u"Fenster 08:15:00-09:45:30", proposal(u"08:15"_s, u"08:15:00"_s, u"09:45"_s, u"09:45:30"_s), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(AIEntryClockEvidence::feedback({c.proposal}, QString::fromUtf16(c.text)), c.line);
+    }
+}
+
 TEST(AIEntryClockFeedback, TakesNoMinutesAfterADayHalfAndNoClockFromADecimal)
 {
     AIEntryProposal beforeEvent = proposal(QString(), u"at 1"_s, QString(), std::nullopt);

@@ -194,7 +194,9 @@ TEST(AIEntryProposals, ARangesSideTakesTheDayHalfOnlyTheOtherNames)
         {"from 2", "bis zum Daily", {u"02:00"_s, QString()}},
         {"from 2 pm", "4:15", {u"14:00"_s, u"16:15"_s}},
         {"von 14 Uhr", "bis 4", {u"14:00"_s, u"16:00"_s}},
-        {"von 9", "bis 5", {u"09:00"_s, u"05:00"_s}},
+        {"von 9", "bis 5", {u"09:00"_s, u"17:00"_s}},
+        {"from 11", "until 1", {u"11:00"_s, u"13:00"_s}},
+        {"von 22", "bis 6", {u"22:00"_s, u"06:00"_s}},
         {"from 9 pm", "1", {u"21:00"_s, u"01:00"_s}},
     };
     for (const auto& c : cases) {
