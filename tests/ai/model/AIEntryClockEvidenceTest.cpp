@@ -977,5 +977,54 @@ TEST(AIEntryClockEvidence, ReadsBothSidesOfEveryWrittenRange)
     });
 }
 
+// Beside a clock's number stand only a closed set of words; any other word after a bare number,
+// even one never seen, is what it counts, a noun before it numbers it, and a unit joined by a
+// hyphen makes an adjective of it. The other side of its range is a quantity too.
+TEST(AIEntryClockEvidence, ReadsANumberBesideAnyOtherWordAsAQuantity)
+{
+    expectPhrases({
+        // Words no table holds.
+        {u"bis 5 Schnurzelbrumps", {}},
+        {u"until 5 glorbnaks", {}},
+        {u"jusqu'à 5 zorglubs", {}},
+        {u"do 5 brzdąkaczy", {}},
+        // Counted nouns after a range word, with the range's other side.
+        {u"Wir waren bis 14 Leute im Raum", {}},
+        {u"Es kamen von 3 bis 7 Gäste", {}},
+        {u"up to 8 participants joined", {}},
+        {u"de 3 à 5 personnes", {}},
+        {u"od 3 do 5 osób", {}},
+        {u"do 10 uczestników", {}},
+        // A noun before the number numbers it.
+        {u"Kapitel 3 bis 5 gelesen", {}},
+        {u"KW 12 bis 14 geplant", {}},
+        {u"chapter 2 to 4 reviewed", {}},
+        {u"chapitre 2 à 4", {}},
+        {u"rozdział 2 do 4", {}},
+        // A unit joined by a hyphen.
+        {u"von 2- bis 3-stündigen Blöcken", {}},
+        {u"a 30-minute call", {}},
+        // Signs stay quantity marks.
+        {u"Temperatur bis 40 °C", {}},
+        {u"bis 30 % Rabatt", {}},
+        // The closed sets: clock words, day halves, small words, weekdays, capitals and verbs.
+        {u"von 9 bis 17 gearbeitet", {phrase(u"von 9", "09:00", "start"), phrase(u"bis 17", "17:00", "end")}},
+        {u"ab 8 im Büro", {phrase(u"ab 8", "08:00", "start")}},
+        {u"Daily um 9 mit dem Team", {phrase(u"um 9", "09:00", "start")}},
+        {u"bis 17 Uhr Support", {phrase(u"bis 17 Uhr", "17:00", "end")}},
+        {u"Review 9 Uhr 30 Kunde", {phrase(u"9 Uhr 30", "09:30")}},
+        {u"Viertel nach 9 Daily", {phrase(u"Viertel nach 9", "09:15")}},
+        {u"from 9 to 5 working on the release", {phrase(u"from 9", "09:00", "start"), phrase(u"5", "17:00", "end")}},
+        {u"worked from 10 to 12 with Anna", {phrase(u"from 10", "10:00", "start"), phrase(u"12", "12:00", "end")}},
+        {u"until 6 then home", {phrase(u"until 6", "06:00", "end")}},
+        {u"quarter to 9 standup", {phrase(u"quarter to 9", "08:45")}},
+        {u"Deploy at 9 UTC", {phrase(u"at 9", "09:00", "start")}},
+        {u"de 9 à 12 avec Léa", {phrase(u"de 9", "09:00", "start"), phrase(u"à 12", "12:00", "end")}},
+        {u"j'ai travaillé de 9 à 17 heures", {phrase(u"de 9", "09:00", "start"), phrase(u"à 17 heures", "17:00", "end")}},
+        {u"od 9 do 17 pracowałem", {phrase(u"od 9", "09:00", "start"), phrase(u"do 17", "17:00", "end")}},
+        {u"od 9 do 12 w biurze", {phrase(u"od 9", "09:00", "start"), phrase(u"do 12", "12:00", "end")}},
+    });
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel

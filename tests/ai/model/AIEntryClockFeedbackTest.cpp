@@ -197,6 +197,12 @@ TEST(AIEntryClockFeedback, AcceptsBothSidesOfARangeAsWritten)
         {u"Réunion 8-9:30", proposal(u"08:00"_s, u"8"_s, u"09:30"_s, u"9:30"_s), std::nullopt},
         {u"Spotkanie 8-9:30", proposal(u"08:00"_s, u"8"_s, u"09:30"_s, u"9:30"_s), std::nullopt},
         {u"Fenster 08:15:00-09:45:30", proposal(u"08:15"_s, u"08:15:00"_s, u"09:45"_s, u"09:45:30"_s), std::nullopt},
+        // A quoted quantity is no clock.
+        {u"Sprint until 3 Sprints", proposal(QString(), std::nullopt, u"03:00"_s, u"until 3"_s), lineB(1, u"end"_s)},
+        {u"Review bis 12 Seiten", proposal(QString(), std::nullopt, u"12:00"_s, u"bis 12"_s), lineB(1, u"end"_s)},
+        {u"Cartes de 10 à 12 pages", proposal(u"10:00"_s, u"de 10"_s, u"12:00"_s, u"à 12"_s),
+         lineB(1, u"start"_s) + u'\n' + lineB(1, u"end"_s)},
+        {u"Pakowanie do 5 osób", proposal(QString(), std::nullopt, u"05:00"_s, u"do 5"_s), lineB(1, u"end"_s)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
