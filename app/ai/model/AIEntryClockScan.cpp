@@ -96,6 +96,23 @@ std::vector<bool> durationTokensOf(const AIEntryClockScan& scan)
             inDuration[size_t(t - 1)] = true;
             inDuration[size_t(t)] = true;
         }
+        // A number with an hour unit after it is a length, though no duration the model may quote:
+        // "Czas: 1 godzina 20 minut", "une pause de trois heures" ("à trois heures" is a clock).
+        if (t + 1 < count && !scan.joined(t + 1) && unicode::trimmed(scan.gapBefore(t + 1)).isEmpty()) {
+            const QString& unit = scan.word(t + 1);
+            const bool hours = unit == u"heure" || unit == u"heures";
+            if ((unit == u"godzina" && isDigits(token.word)) ||
+                (hours && scan.numbers[size_t(t)] && !isDigits(token.word) &&
+                 !AIEntryDurationEvidence::frenchHoursAreClock(scan.text, token.start, scan.tokens[size_t(t + 1)].end))) {
+                // The whole number: "vingt et une heures".
+                qsizetype first = t;
+                while (first > 0 && scan.numbers[size_t(first - 1)] && !isDigits(scan.word(first - 1)) &&
+                       unicode::trimmed(scan.gapBefore(first)).remove(u'-').isEmpty())
+                    --first;
+                for (qsizetype k = first; k <= t + 1; ++k)
+                    inDuration[size_t(k)] = true;
+            }
+        }
         if (!bounds.frenchLength.contains(token.word))
             continue;
         qsizetype u = t + 1;

@@ -1026,5 +1026,23 @@ TEST(AIEntryClockEvidence, ReadsANumberBesideAnyOtherWordAsAQuantity)
     });
 }
 
+// A number with an hour unit after it is a length, not a clock; the unit before it or a clock
+// preposition keeps a clock.
+TEST(AIEntryClockEvidence, ReadsHoursAfterANumberAsALength)
+{
+    expectPhrases({
+        {u"Czas: 1 godzina 20 minut", {}},
+        {u"une pause de trois heures", {}},
+        {u"Réunion trois heures", {}},
+        {u"Telefonat 1/2 Stunde", {}},
+        {u"a 3/4 h break", {}},
+        {u"o godzinie 9", {phrase(u"o godzinie 9", "09:00")}},
+        {u"à trois heures", {phrase(u"à trois heures", "03:00", "end")}},
+        {u"Réunion de trois heures à cinq heures",
+         {phrase(u"de trois heures", "03:00", "start"), phrase(u"à cinq heures", "05:00", "end")}},
+        {u"rendez-vous à quinze heures trente", {phrase(u"à quinze heures trente", "15:30", "end")}},
+    });
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel

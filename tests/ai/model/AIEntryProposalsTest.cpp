@@ -289,5 +289,33 @@ TEST(AIEntryProposals, ARangeQuotedWholeGivesEachSideItsClockFromTheText)
               u"start"_s + wrongPhrase);
 }
 
+// A part of an hour quoted as the duration gives the other boundary; its denominator is no
+// duration the text states.
+TEST(AIEntryProposals, AFractionOfAnHourGivesTheOtherBoundary)
+{
+    const struct {
+        const char16_t* text;
+        const char* row;
+        std::pair<QString, QString> times;
+    } cases[] = {
+        {u"Telefonat ab 9 Uhr 1/2 Stunde", R"(["2026-03-05","Telefonat","","ab 9 Uhr",null,"1/2 Stunde"])",
+         {u"09:00"_s, u"09:30"_s}},
+        {u"a 3/4 hour break from 12:00", R"(["2026-03-05","Break","","from 12:00",null,"3/4 hour"])",
+         {u"12:00"_s, u"12:45"_s}},
+        {u"review until 5 pm, 2 and a 1/2 hours", R"(["2026-03-05","Review","",null,"until 5 pm","2 and a 1/2 hours"])",
+         {u"14:30"_s, u"17:00"_s}},
+        {u"przerwa od 10:00, 1/2 godziny", R"(["2026-03-05","Przerwa","","od 10:00",null,"1/2 godziny"])",
+         {u"10:00"_s, u"10:30"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        const std::vector<AIEntryProposal> p = answer(QByteArray("[") + c.row + "]").proposals(QString::fromUtf16(c.text));
+        ASSERT_EQ(p.size(), 1u);
+        EXPECT_EQ(std::pair(p[0].start, p[0].end), c.times);
+    }
+    const AIEntryAnswer denominator = answer(R"([["2026-03-05","Telefonat","","ab 9 Uhr",null,"2 Stunde"]])");
+    EXPECT_EQ(failure(denominator, u"Telefonat ab 9 Uhr 1/2 Stunde"_s), badDuration);
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel
