@@ -227,6 +227,19 @@ std::optional<int> AIEntryClockReading::saidMinute(QStringView phrase, QStringVi
     return first->clock->minute;
 }
 
+std::optional<qsizetype> AIEntryClockReading::distance(const Clock& clock, const QSet<QString>& words) const
+{
+    std::optional<qsizetype> nearest;
+    for (qsizetype t = 0; t < m_scan.count(); ++t) {
+        if (!words.contains(m_scan.word(t)))
+            continue;
+        const qsizetype d = t < clock.first ? clock.first - t : t > clock.last ? t - clock.last : 0;
+        if (!nearest || d < *nearest)
+            nearest = d;
+    }
+    return nearest;
+}
+
 const AIEntryClockReading::Place* AIEntryClockReading::preferred(const std::vector<const Place*>& places,
                                                                  QStringView boundary, bool otherSides)
 {

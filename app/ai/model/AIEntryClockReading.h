@@ -4,6 +4,7 @@
 #include "ai/model/AIEntryTimeResolver.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
@@ -61,6 +62,10 @@ public:
     // The minute the text says for a clock phrase of the answer: that of the clock its quote stands
     // complete in, where every such clock says the same; else none.
     std::optional<int> saidMinute(QStringView phrase, QStringView boundary) const;
+
+    // How many tokens lie between the clock and the nearest token that is one of `words` (folded
+    // words, as `AIEntryTimeResolver::words` gives them); none where the text has none of them.
+    std::optional<qsizetype> distance(const Clock& clock, const QSet<QString>& words) const;
 
     // Of several places, the one for `boundary`: a clock that gives that side, else one that gives
     // none, else the first. Places in clocks of the other side only count with `otherSides`.

@@ -210,6 +210,45 @@ TEST(AIEntryClockFeedback, AcceptsBothSidesOfARangeAsWritten)
     }
 }
 
+// In an account of several activities a quote is read in the clock by its own activity's words:
+// complete in another activity's clock, it is still part of its own.
+TEST(AIEntryClockFeedback, ReadsAPartialQuoteInItsOwnActivitysClock)
+{
+    const QString text = u"Standup at half past 8, design review 10:30 to 11, call at 8 with Mira, mails at 10. "
+                         u"Daily um halb 9, Planung ab 9 Uhr. Réunion à 9 h 45, appel à 9 h."_s;
+    const auto titled = [](const QString& title, AIEntryProposal p) {
+        p.title = title;
+        return p;
+    };
+    const struct {
+        const char* name;
+        AIEntryProposal proposal;
+        std::optional<QString> line;
+    } cases[] = {
+        {"the standup's half past", titled(u"Standup"_s, proposal(u"08:00"_s, u"8"_s, QString(), std::nullopt)),
+         lineC(1, u"start"_s, u"8"_s, u"half past 8"_s)},
+        {"the review's minutes", titled(u"Design review"_s, proposal(u"10:00"_s, u"10"_s, u"11:00"_s, u"11"_s)),
+         lineC(1, u"start"_s, u"10"_s, u"10:30"_s)},
+        {"the call's own clock", titled(u"Call with Mira"_s, proposal(u"08:00"_s, u"8"_s, QString(), std::nullopt)),
+         std::nullopt},
+        {"the mails' own clock", titled(u"Mails"_s, proposal(u"10:00"_s, u"10"_s, QString(), std::nullopt)),
+         std::nullopt},
+        {"the daily's half", titled(u"Daily"_s, proposal(u"09:00"_s, u"9"_s, QString(), std::nullopt)),
+         lineC(1, u"start"_s, u"9"_s, u"halb 9"_s)},
+        {"the planning's own clock", titled(u"Planung"_s, proposal(u"09:00"_s, u"9"_s, QString(), std::nullopt)),
+         std::nullopt},
+        {"the meeting's minutes", titled(u"Réunion"_s, proposal(u"09:00"_s, u"9 h"_s, QString(), std::nullopt)),
+         lineC(1, u"start"_s, u"9 h"_s, u"9 h 45"_s)},
+        // Words the text does not have leave the quote to the clock that says it whole.
+        {"no words of the activity", titled(u"Arbeit"_s, proposal(u"08:00"_s, u"8"_s, QString(), std::nullopt)),
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AIEntryClockEvidence::feedback({c.proposal}, text), c.line);
+    }
+}
+
 TEST(AIEntryClockFeedback, TakesNoMinutesAfterADayHalfAndNoClockFromADecimal)
 {
     AIEntryProposal beforeEvent = proposal(QString(), u"at 1"_s, QString(), std::nullopt);
