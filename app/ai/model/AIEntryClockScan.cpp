@@ -327,6 +327,38 @@ void markRanges(const AIEntryClockScan& scan, std::vector<Clock>& kept)
     }
 }
 
+// French "à" closes a range, but alone before a clock of an activity whose length the sentence
+// states it gives the time the activity takes place, no end: "Réunion à 8 h 45 pendant 30 minutes".
+void openLoneFrenchEnds(const AIEntryClockScan& scan, std::vector<Clock>& kept)
+{
+    const auto sentenceEnds = [&](qsizetype t) {
+        const QStringView gap = scan.gapBefore(t);
+        return gap.contains(u'.') || gap.contains(u'!') || gap.contains(u'?') || gap.contains(u'\n');
+    };
+    const auto durationInSentence = [&](const Clock& c) {
+        for (qsizetype t = c.first; t > 0 && !sentenceEnds(t); --t) {
+            if (scan.inDuration[size_t(t - 1)])
+                return true;
+        }
+        for (qsizetype t = c.last + 1; t < scan.count() && !sentenceEnds(t); ++t) {
+            if (scan.inDuration[size_t(t)])
+                return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < kept.size(); ++i) {
+        Clock& c = kept[i];
+        if (c.boundary != u"end")
+            continue;
+        const qsizetype a = scan.word(c.first) == u"a" ? c.first : c.first - 1;
+        if (a < 0 || scan.word(a) != u"a" || !scan.tokens[size_t(a)].grave || (a > 0 && scan.word(a - 1) == u"jusqu"))
+            continue;
+        if ((i > 0 && isRange(scan, kept[i - 1], c)) || !durationInSentence(c))
+            continue;
+        c.boundary.reset();
+    }
+}
+
 // The sides of a range take the day half that only one of them names where it fits: "from 2 to
 // 4pm" starts at 14:00, "from 2 pm to 4:15" ends at 16:15.
 void shareDayHalves(const AIEntryClockScan& scan, std::vector<Clock>& kept)
@@ -355,6 +387,7 @@ AIEntryClockScan::AIEntryClockScan(QStringView t) : text(t)
     joinOverlaps(*this, clocks);
     dropBareClocks(*this, clocks);
     markRanges(*this, clocks);
+    openLoneFrenchEnds(*this, clocks);
     shareDayHalves(*this, clocks);
 }
 

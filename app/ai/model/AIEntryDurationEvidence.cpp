@@ -224,8 +224,11 @@ bool AIEntryDurationEvidence::frenchHoursAreClock(QStringView text, qsizetype st
     const qsizetype a = 0;
     const QString bound = after.value(a);
     const bool closes = bound == u"a" || bound == u"bis" || bound == u"to" || bound == u"until" || bound == u"do";
+    // "de 8 h à midi": noon is no clock the reading gives, but it closes the range all the same.
     const QString other = after.value(a + 1);
-    return closes && !other.isEmpty() && (other.front().isDigit() || AIEntryClockWords::numberWords().isWord(other));
+    return closes && !other.isEmpty() &&
+           (other.front().isDigit() || AIEntryClockWords::numberWords().isWord(other) || other == u"midi" ||
+            other == u"minuit");
 }
 
 } // namespace kavel

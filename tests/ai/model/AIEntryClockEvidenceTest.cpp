@@ -1044,5 +1044,21 @@ TEST(AIEntryClockEvidence, ReadsHoursAfterANumberAsALength)
     });
 }
 
+// French "à" closes a range, and a range to noon keeps its start; alone before a clock whose
+// activity's length the sentence states, it gives no end.
+TEST(AIEntryClockEvidence, ReadsFrenchAAsAnEndOnlyWhereItCloses)
+{
+    expectPhrases({
+        {u"Réunion à 8 h 45 pendant 30 minutes", {phrase(u"à 8 h 45", "08:45")}},
+        {u"Appel à 14 heures, 20 minutes", {phrase(u"à 14 heures", "14:00")}},
+        {u"Réunion à 9 h avec Léa", {phrase(u"à 9 h", "09:00", "end")}},
+        {u"Atelier de 9 h à 11 h, 30 minutes de pause",
+         {phrase(u"de 9 h", "09:00", "start"), phrase(u"à 11 h", "11:00", "end")}},
+        {u"Support de 8 h à midi", {phrase(u"de 8 h", "08:00", "start")}},
+        {u"Support de 8 heures à midi", {phrase(u"de 8 heures", "08:00", "start")}},
+        {u"Astreinte de 20 h à minuit", {phrase(u"de 20 h", "20:00", "start")}},
+    });
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel
