@@ -6,7 +6,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace kavel {
 
@@ -14,13 +13,7 @@ namespace AIEntryClockNeighbours {
 
 namespace {
 
-QSet<QString> setOf(std::initializer_list<const char16_t*> words)
-{
-    QSet<QString> set;
-    for (const char16_t* word : words)
-        set.insert(QString::fromUtf16(word));
-    return set;
-}
+using AIEntryClockWords::setOf;
 
 // Folded, as the tokens have them.
 const QSet<QString>& followers()

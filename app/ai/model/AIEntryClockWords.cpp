@@ -11,8 +11,6 @@ namespace kavel {
 
 namespace AIEntryClockWords {
 
-namespace {
-
 QSet<QString> setOf(std::initializer_list<const char16_t*> words)
 {
     QSet<QString> set;
@@ -20,6 +18,8 @@ QSet<QString> setOf(std::initializer_list<const char16_t*> words)
         set.insert(QString::fromUtf16(word));
     return set;
 }
+
+namespace {
 
 QString alternation(std::initializer_list<std::initializer_list<const char16_t*>> lists)
 {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 
 namespace kavel {
@@ -93,6 +94,9 @@ const QString& eveningPattern();
 const QString& morningPattern();
 // What ends a written clock: a unit after its number or the last word of a day half.
 const QString& clockEndPattern();
+
+// A set of folded words, for the word tables.
+QSet<QString> setOf(std::initializer_list<const char16_t*> words);
 
 // Whether a word is a clock word that stands before its number ("godz", "godzina", "godzinie").
 bool isUnitBefore(const QString& word);
