@@ -1215,6 +1215,33 @@ TEST_F(EntryWindow, ThePromptsAndSourcesStayOnTheScreen)
     }
 }
 
+// A number that counts what follows it is no clock: the window's check sends back an answer that
+// quotes it, and the second answer's cards show the times the text says.
+TEST_F(EntryWindow, AnAnswerQuotingAQuantityAsAClockIsSentBack)
+{
+    const QString text = u"Korrektur bis 12 Seiten, Call um 14 Uhr, Lunch 11 to 1"_s;
+    const auto answer = [](const QString& correctionEnd) {
+        return entryAnswer({{u"2026-03-04"_s, u"Korrektur"_s, u""_s, QString(), correctionEnd, QString()},
+                            {u"2026-03-04"_s, u"Call"_s, u""_s, u"um 14 Uhr"_s, QString(), QString()},
+                            {u"2026-03-04"_s, u"Lunch"_s, u""_s, u"11"_s, u"1"_s, QString()}});
+    };
+    ai.cloud->script = {answer(u"bis 12"_s), answer(QString())};
+    view->session().setInput(text);
+    anyButton("aiEntryGenerate").click();
+    ASSERT_TRUE(generated());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->session().error(), std::nullopt);
+    ASSERT_EQ(view->session().requests().size(), 2u);
+    const QString first = view->session().requests().front().validation.value_or(QString());
+    EXPECT_TRUE(first.startsWith(u"Entry 1 end: provide endText as the COMPLETE exact clock phrase"_s)) << first.toStdString();
+    EXPECT_FALSE(first.contains(u"Entry 2"_s) || first.contains(u"Entry 3"_s)) << first.toStdString();
+    const std::vector<AIEntryProposal> proposals = view->session().proposals();
+    ASSERT_EQ(proposals.size(), 3u);
+    EXPECT_EQ(std::pair(proposals[0].start, proposals[0].end), std::pair(QString(), QString()));
+    EXPECT_EQ(proposals[1].start, u"14:00"_s);
+    EXPECT_EQ(std::pair(proposals[2].start, proposals[2].end), std::pair(u"11:00"_s, u"13:00"_s));
+}
+
 // An account whose clocks only the words around them tell apart: each card shows the time the text
 // says where the model's quote stands, and an end that is not after its start is marked.
 TEST_F(EntryWindow, EachCardShowsTheTimeTheTextSaysWhereItsQuoteStands)
