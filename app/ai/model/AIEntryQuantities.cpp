@@ -310,7 +310,8 @@ void mark(QStringView text, std::vector<Token>& tokens)
         if (t + 1 >= count || !unicode::trimmed(gapBefore(text, tokens, t + 1)).isEmpty() || clockBefore(t))
             return false;
         const Token& next = tokens[size_t(t + 1)];
-        return !next.word.front().isDigit() && !AIEntryClockNeighbours::mayFollow(next.word, written(t + 1));
+        return !next.word.isEmpty() && !next.word.front().isDigit() &&
+               !AIEntryClockNeighbours::mayFollow(next.word, written(t + 1));
     };
     // A unit joined by a hyphen is an adjective of what is counted ("12-seitiger", "2-godzinnego",
     // "4-hour"), and so is a number whose hyphen waits for the unit of the next ("3- to 4-hour").
@@ -320,7 +321,7 @@ void mark(QStringView text, std::vector<Token>& tokens)
             return false;
         const QStringView gap = gapBefore(text, tokens, t + 1);
         const Token& next = tokens[size_t(t + 1)];
-        if (next.word.front().isDigit())
+        if (next.word.isEmpty() || next.word.front().isDigit())
             return false;
         if (suspendedHyphen.matches(gap))
             return true;
