@@ -1,5 +1,6 @@
 #include "persistence/DatabaseWorklogContext.h"
 
+#include "persistence/CommittedRowsFiler.h"
 #include "persistence/StoredSnapshotMetadata.h"
 #include "domain/models/WorklogBounds.h"
 #include "foundation/core/Json.h"
@@ -10,7 +11,9 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <string_view>
@@ -125,8 +128,58 @@ private:
     std::vector<Slot> m_slots = std::vector<Slot>(64);
 };
 
-StoredTimeBlock blockRow(sqlite3_stmt* q, RepeatedTexts& repeated)
+// The texts of a column that holds only a handful (a kind, a state): found by comparing with each,
+// which costs less than hashing; past the handful, by hash as the others.
+class FewTexts {
+public:
+    explicit FewTexts(RepeatedTexts& others) : m_others(others) {}
+
+    QString text(sqlite3_stmt* q, int column)
+    {
+        const std::string_view bytes = bytesOf(q, column);
+        for (std::size_t i = 0; i < m_count; ++i) {
+            if (m_texts[i].size == bytes.size() &&
+                (bytes.empty() || std::memcmp(m_texts[i].bytes.data(), bytes.data(), bytes.size()) == 0))
+                return m_texts[i].text;
+        }
+        QString made = m_others.text(q, column);
+        if (m_count < m_texts.size() && bytes.size() <= m_texts[m_count].bytes.size()) {
+            Entry& kept = m_texts[m_count++];
+            if (!bytes.empty())
+                std::memcpy(kept.bytes.data(), bytes.data(), bytes.size());
+            kept.size = bytes.size();
+            kept.text = made;
+        }
+        return made;
+    }
+
+    std::optional<QString> optionalText(sqlite3_stmt* q, int column)
+    {
+        return isNull(q, column) ? std::nullopt : std::optional(text(q, column));
+    }
+
+private:
+    struct Entry {
+        std::array<char, 16> bytes{};
+        std::size_t size = 0;
+        QString text;
+    };
+
+    RepeatedTexts& m_others;
+    std::array<Entry, 8> m_texts;
+    std::size_t m_count = 0;
+};
+
+// What one read of block rows keeps between its rows.
+struct BlockRowTexts {
+    RepeatedTexts repeated;
+    FewTexts kinds{repeated};
+    FewTexts states{repeated};
+};
+
+StoredTimeBlock blockRow(sqlite3_stmt* q, BlockRowTexts& texts)
 {
+    RepeatedTexts& repeated = texts.repeated;
     StoredTimeBlock r;
     r.rowID = sqlite3_column_int64(q, 0);
     r.id = uuidColumn(bytesOf(q, 1));
@@ -135,10 +188,10 @@ StoredTimeBlock blockRow(sqlite3_stmt* q, RepeatedTexts& repeated)
     r.note = text(bytesOf(q, 4));
     r.startMinute = sqlite3_column_int64(q, 5);
     r.endMinute = sqlite3_column_int64(q, 6);
-    r.kindRawValue = repeated.text(q, 7);
+    r.kindRawValue = texts.kinds.text(q, 7);
     r.sourceCalendarIdentifier = repeated.optionalText(q, 8);
     r.sourceEventIdentifier = optionalText(q, 9);
-    r.calendarLinkStateRawValue = repeated.optionalText(q, 10);
+    r.calendarLinkStateRawValue = texts.states.optionalText(q, 10);
     return r;
 }
 
@@ -174,7 +227,7 @@ std::vector<StoredTimeBlock> fetchBlockRowsExcept(SQLite::Database& db, const st
     sqlite3_stmt* q = statement.get();
     std::vector<StoredTimeBlock> rows;
     rows.reserve(expected);
-    RepeatedTexts repeated;
+    BlockRowTexts repeated;
     std::int64_t aside = 0;
     while (step(db, q)) {
         if (!placeableDay(q, 2))
@@ -232,8 +285,8 @@ DatabaseStore::BlockRead readBlockRowsExcept(SQLite::Database& db, const std::ve
     const RawStatement statement = prepare(db, blockColumns + " ORDER BY rowid");
     sqlite3_stmt* q = statement.get();
     DatabaseStore::BlockRead read;
-    read.rows.reserve(qsizetype(expected));
-    RepeatedTexts repeated;
+    CommittedRowsFiler committed(expected);
+    BlockRowTexts repeated;
     DayLists days;
     while (step(db, q)) {
         if (!placeableDay(q, 2)) {
@@ -243,11 +296,12 @@ DatabaseStore::BlockRead readBlockRowsExcept(SQLite::Database& db, const std::ve
         if (std::binary_search(skipped.begin(), skipped.end(), sqlite3_column_int64(q, 0)))
             continue;
         StoredTimeBlock row = blockRow(q, repeated);
-        read.rows.emplace(row.id, row);
+        committed.add(row.id, CommittedBlock(row));
         if (withDays)
             days.add(row.day, std::move(row).block());
     }
     read.days = days.take();
+    read.rows = committed.take();
     return read;
 }
 
@@ -269,7 +323,7 @@ std::vector<StoredTimeBlock> fetchBlockRows(SQLite::Database& db, const std::vec
     constexpr std::size_t perStatement = 500;
     std::vector<StoredTimeBlock> rows;
     rows.reserve(rowIDs.size());
-    RepeatedTexts repeated;
+    BlockRowTexts repeated;
     for (std::size_t from = 0; from < rowIDs.size(); from += perStatement) {
         const std::size_t count = std::min(perStatement, rowIDs.size() - from);
         std::string sql = blockColumns + " WHERE rowid IN (";
@@ -375,7 +429,7 @@ std::optional<StoredTimeBlock> DatabaseStore::setAsideBlockRow(SQLite::Database&
         throw SQLite::Exception(db.getHandle(), rc);
     if (!step(db, q) || placeableDay(q, 2))
         return std::nullopt;
-    RepeatedTexts repeated;
+    BlockRowTexts repeated;
     return blockRow(q, repeated);
 }
 
