@@ -67,6 +67,10 @@ void CommittedRowsFiler::finish()
     m_ready.notify_one();
     m_thread->wait();
     m_thread.reset();
+    // A thread that never ran (none could be started) left its rows here.
+    for (const Chunk& chunk : m_chunks)
+        fileChunk(chunk);
+    m_chunks.clear();
 }
 
 void CommittedRowsFiler::file()
@@ -81,9 +85,14 @@ void CommittedRowsFiler::file()
             chunk = std::move(m_chunks.front());
             m_chunks.pop_front();
         }
-        for (const auto& [id, row] : chunk)
-            m_rows.emplace(id, row);
+        fileChunk(chunk);
     }
+}
+
+void CommittedRowsFiler::fileChunk(const Chunk& chunk)
+{
+    for (const auto& [id, row] : chunk)
+        m_rows.emplace(id, row);
 }
 
 } // namespace kavel

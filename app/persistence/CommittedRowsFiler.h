@@ -35,6 +35,7 @@ private:
     void handOver();
     void finish();
     void file();
+    void fileChunk(const Chunk& chunk);
 
     QHash<QUuid, CommittedBlock> m_rows;
     Chunk m_filling;
