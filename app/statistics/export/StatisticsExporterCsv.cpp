@@ -108,8 +108,12 @@ QByteArray StatisticsExporter::csv(const StatisticsResult& result, bool includeN
 {
     const Calendar& calendar = result.calendar;
     const QString mode = title(result.query.mode);
-    // Rows go straight into the file's text: with entries a file may hold many thousand.
-    CsvText file(qsizetype(result.days.size() + (includeEntries ? result.entries.size() : 0)) * 160);
+    // Rows go straight into the file's text: with entries a file may hold many thousand. Room for
+    // more than most rows take, so that a long file is not copied as it grows; what is not written
+    // is never touched.
+    const std::size_t rows = 32 + result.days.size() + result.allocations.size() + result.projects.size() +
+                             result.tags.size() + result.people.size();
+    CsvText file(qsizetype(rows * 128 + (includeEntries ? result.entries.size() * 320 : 0)));
     const auto add = [&file](const Row& r) {
         for (const QString& cell : r)
             file.cell(cell);
