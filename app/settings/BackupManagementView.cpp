@@ -452,7 +452,7 @@ void BackupManagementView::loadBackups()
     connect(reading, &QFutureWatcherBase::resultReadyAt, this, [this, reading](int index) {
         Label label = reading->resultAt(index);
         m_backupTimes[label.first] = std::move(label.second);
-        refreshLabels();
+        refreshLabel(label.first);
     });
     connect(reading, &QFutureWatcherBase::finished, this, [this, reading] {
         if (m_labelReading == reading)
@@ -516,6 +516,22 @@ void BackupManagementView::refreshLabels()
     const QStringList daily = BackupFileLists::daily(m_backups);
     m_noDaily->setText(l10n(u"Noch keine automatische Sicherung vorhanden."));
     m_noDaily->setVisible(daily.isEmpty());
+    refreshLatestDaily(daily);
+}
+
+void BackupManagementView::refreshLabel(const QString& path)
+{
+    // One label arrived: only its row, and the latest daily copy where it names that file, are
+    // written again, so that a folder of many backups costs each label once.
+    if (const auto row = m_rows.find(path); row != m_rows.end())
+        row->second->setLabel(label(path));
+    const QStringList daily = BackupFileLists::daily(m_backups);
+    if (!daily.isEmpty() && daily.constFirst() == path)
+        refreshLatestDaily(daily);
+}
+
+void BackupManagementView::refreshLatestDaily(const QStringList& daily)
+{
     m_latestDaily->setText(daily.isEmpty() ? QString() : l10n(u"Zuletzt: ") + label(daily.constFirst()));
     m_latestDaily->setVisible(!daily.isEmpty());
 }
