@@ -5,6 +5,7 @@
 #include "foundation/core/Json.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/ByteCountText.h"
+#include "foundation/l10n/SystemErrorText.h"
 
 #include "PersistenceTestSupport.h"
 #include "support/FileSizeLimit.h"
@@ -677,6 +678,25 @@ TEST_F(BackupServiceTest, ABackupPastTheLimitIsACopyOfTheStoreKeptLikeABackupFil
     }
     // Reading a copy leaves it alone: no journal or index appears beside it.
     EXPECT_EQ(names(dir()), all);
+}
+
+// A copy of the store that fills the disk (a file-size limit makes its writes fail) says why: the
+// backup takes nothing over and finds no database in use. No part of it is left.
+TEST_F(BackupServiceTest, ACopyOfTheStoreThatFindsNoRoomSaysWhy)
+{
+    StoredLog store(m_backups, fullSnapshot());
+    std::optional<QString> message;
+    {
+        const FileSizeLimit full(1024);
+        ASSERT_TRUE(full.active());
+        try {
+            BackupService(folder()).saveDaily(pastTheLimit(), justAfterMidnight(2025, 3, 8), 0, &store.copy);
+        } catch (const FileSystemError& e) {
+            message = e.description();
+        }
+    }
+    EXPECT_EQ(message, systemErrorText(EFBIG));
+    EXPECT_TRUE(names(dir()).isEmpty()) << names(dir()).join(u' ').toStdString();
 }
 
 TEST_F(BackupServiceTest, CopiesOfTheStoreArePrunedAndListedWithTheBackupFiles)
