@@ -191,13 +191,15 @@ void copyDatabase(sqlite3* source, const QString& to)
     }
     const int step = sqlite3_backup_step(backup, -1);
     const int finish = sqlite3_backup_finish(backup);
-    // The copy's own failure (a full disk, a folder that is read only) is the destination's; one
-    // of reading the store, the source's.
-    const int failed = step != SQLITE_DONE ? step : finish;
     std::optional<QString> cause;
-    if (failed != SQLITE_OK && failed != SQLITE_DONE) {
-        cause = sqliteFailureCause(destination, sqlite3_extended_errcode(destination));
-        if (!cause)
+    if (step != SQLITE_DONE || finish != SQLITE_OK) {
+        // The copy's own failure (a full disk, a folder that is read only) is the destination's;
+        // one of reading the store, the source's. A step that stopped short without an error
+        // found the store changing under it.
+        const int failed = step != SQLITE_DONE && step != SQLITE_OK ? step : finish;
+        if (failed == SQLITE_OK)
+            cause = l10n(u"Die Datenbank wird gerade verwendet. Bitte erneut versuchen.");
+        else if (!(cause = sqliteFailureCause(destination, sqlite3_extended_errcode(destination))))
             cause = sqliteFailureCause(source, failed);
         if (!cause)
             cause = l10n(u"Details: %@", {QString::fromUtf8(sqlite3_errstr(failed))});
