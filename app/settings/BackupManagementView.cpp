@@ -443,9 +443,10 @@ void BackupManagementView::loadBackups()
         return;
     QThreadPool* pool = m_services.labelReaders ? m_services.labelReaders : QThreadPool::globalInstance();
     // One task reads the labels one after another, newest first, each arriving as it is read: a
-    // backup read whole takes several times its size while it lasts, and the pool's other work
-    // (days loaded later, statistics, the pruning's checks, even painting) keeps its threads
-    // however many backups there are. The backup service knows the files it wrote or judged.
+    // label takes a file's first and last bytes, but a file of another shape is read whole, which
+    // takes several times its size while it lasts; and the pool's other work (days loaded later,
+    // statistics, the pruning's checks, even painting) keeps its threads however many backups
+    // there are.
     using Label = std::pair<QString, std::optional<Date>>;
     auto* reading = new QFutureWatcher<Label>(this);
     m_labelReading = reading;
