@@ -38,9 +38,9 @@ QString WorklogStore::dateID(Date date) const
     return d->dateID(date);
 }
 
-const WorklogDays& WorklogStore::days() const
+const WorklogDays& WorklogStore::allDays() const
 {
-    return d->days();
+    return d->allDays();
 }
 
 void WorklogStore::setDays(WorklogDays days)

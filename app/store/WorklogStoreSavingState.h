@@ -4,7 +4,6 @@
 #include "foundation/core/Date.h"
 #include "persistence/WorklogPersistence.h"
 #include "persistence/WorklogSnapshot.h"
-#include "store/SavedDays.h"
 #include "store/WorklogStorePrivate.h"
 
 #include <QString>
@@ -23,12 +22,9 @@ struct WorklogStorePrivate::SavingState {
     bool persistenceWritable = true;
     bool initialLoadFailed = false;
     std::optional<WorklogSnapshot> failedLoadBaseline;
-    // The last saved snapshot without its days, which savedDays holds as far as they differ from
-    // the store's days.
+    // The last saved snapshot without its days, which the store's days hold as far as they differ
+    // from its own.
     std::optional<WorklogSnapshot> lastSavedSnapshot;
-    SavedDays savedDays;
-    // The days whose blocks may differ from the last saved snapshot's; every day while none.
-    std::optional<std::set<Date>> unsavedDays;
     bool loadedExistingData = false;
     std::unique_ptr<DelayedCall> saveTask;
     Recovery recovery;

@@ -69,7 +69,7 @@ struct WorklogStoreProbe {
     static std::size_t savedDaysApart(const WorklogStore& s)
     {
         storeData(s).awaitDeferredDays();
-        return storeData(s).m_saving->savedDays.differingDays();
+        return storeData(s).m_days.differingDays();
     }
     static const std::optional<WorklogSnapshot>& failedLoadBaseline(const WorklogStore& s)
     {
@@ -260,7 +260,7 @@ inline int count(const QSignalSpy& spy, WorklogStoreProperty property)
 inline void editDay(WorklogStore& store, Date day, const std::function<void(std::vector<TimeBlock>&)>& change)
 {
     WorklogStoreProbe::registerUndo(store, day);
-    WorklogDays days = store.days();
+    WorklogDays days = store.allDays();
     change(days[day]);
     sortInBlockOrder(days[day]);
     store.setDays(std::move(days));

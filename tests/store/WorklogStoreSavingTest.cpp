@@ -538,7 +538,7 @@ TEST(WorklogStoreSaving, ARetryAfterAFailedLoadWithoutChangesReloadsTheStoredLog
 
     ASSERT_TRUE(storeBanners(*f.store).setAsideNotice());
     EXPECT_TRUE(storeBanners(*f.store).setAsideNotice()->contains(QStringLiteral("/daten/KavelWorklog.store")));
-    EXPECT_EQ(f.store->days(), f.original.days);
+    EXPECT_EQ(f.store->allDays(), f.original.days);
     EXPECT_TRUE(storeStorage(*f.store).loadedExistingData());
     EXPECT_FALSE(storeBanners(*f.store).persistenceErrorMessage().has_value());
     EXPECT_FALSE(WorklogStoreProbe::initialLoadFailed(*f.store));
@@ -557,18 +557,18 @@ TEST(WorklogStoreSaving, ARefusedReloadLeavesTheSessionRetryable)
     f.original.companionJournal = CompanionJournal{2, {}};
     f.original.reminders.enabled = true;
     f.start();
-    const std::vector<TimeBlock> seeded = f.store->days().at(dayKey(today));
+    const std::vector<TimeBlock> seeded = f.store->allDays().at(dayKey(today));
 
     storeSaving(*f.store).retryPersistence();
     EXPECT_EQ(storeBanners(*f.store).persistenceErrorMessage(), failureMessage(BackupError::invalid().description()));
-    EXPECT_EQ(f.store->days().at(dayKey(today)), seeded);
+    EXPECT_EQ(f.store->allDays().at(dayKey(today)), seeded);
     EXPECT_FALSE(storeReminders(*f.store).reminderSettings().enabled);
 
     // Once the stored log is readable, the next retry takes it over.
     f.persistence->stored->companionJournal.reset();
     storeSaving(*f.store).retryPersistence();
     EXPECT_FALSE(storeBanners(*f.store).persistenceErrorMessage().has_value());
-    EXPECT_EQ(f.store->days(), f.original.days);
+    EXPECT_EQ(f.store->allDays(), f.original.days);
     EXPECT_TRUE(storeReminders(*f.store).reminderSettings().enabled);
 }
 
