@@ -1,5 +1,6 @@
 #include "store/WorklogStore.h"
 #include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreBackups.h"
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreBlockEdits.h"
 #include "store/WorklogStoreCalendarIntegration.h"
@@ -8,6 +9,8 @@
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreReferences.h"
 #include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSaving.h"
 #include "store/WorklogStoreSheets.h"
 #include "store/WorklogStoreStatistics.h"
@@ -312,6 +315,101 @@ TEST(WorklogStoreSaving, EveryWayOfChangingTheDaysReachesTheStoreFile)
         ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
         EXPECT_NE(storeSaving(*store).snapshot(), before);
         EXPECT_EQ(stored(), storeSaving(*store).snapshot());
+    }
+}
+
+TEST(WorklogStoreSaving, ASaveWritesTheDaysAnEditChangedAndTheSettingsOnlyWhenTheyChanged)
+{
+    StoreFixture f;
+    f.persistence->stored = StoreFixture::storedForm({{dayKey(today.addDays(-300)), {block(1, 480, 540)}},
+                                                      {dayKey(today.addDays(-1)), {block(2, 480, 540)}},
+                                                      {dayKey(today), {block(3, 480, 540), block(4, 600, 660)}}});
+    auto store = f.make();
+    const auto save = [&] {
+        storeSaving(*store).flushPersistence();
+        ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
+        EXPECT_EQ(f.persistence->stored, storeSaving(*store).snapshot());
+    };
+
+    editDay(*store, dayKey(today), [](auto& b) { b.front().note = QStringLiteral("geändert"); });
+    save();
+    ASSERT_EQ(f.persistence->told.size(), 1u);
+    EXPECT_EQ(f.persistence->told.back().days, std::set<Date>{dayKey(today)});
+    EXPECT_FALSE(f.persistence->told.back().settings);
+
+    // Changed and changed back: nothing to write.
+    editDay(*store, dayKey(today.addDays(-1)), [](auto& b) { b.front().note = QStringLiteral("kurz"); });
+    editDay(*store, dayKey(today.addDays(-1)), [](auto& b) { b.front().note = block(2, 480, 540).note; });
+    save();
+    EXPECT_EQ(f.persistence->told.size(), 1u);
+
+    storeSchedules(*store).setCoreStartMinute(450);
+    save();
+    ASSERT_EQ(f.persistence->told.size(), 2u);
+    EXPECT_TRUE(f.persistence->told.back().days.empty());
+    EXPECT_TRUE(f.persistence->told.back().settings);
+
+    // A day moved between keys is written under both.
+    editDay(*store, dayKey(today.addDays(-300)), [](auto& b) { b.clear(); });
+    editDay(*store, dayKey(today.addDays(-299)), [](auto& b) { b.push_back(block(1, 480, 540)); });
+    save();
+    EXPECT_EQ(f.persistence->told.back().days,
+              (std::set<Date>{dayKey(today.addDays(-300)), dayKey(today.addDays(-299))}));
+}
+
+// The store file writes only what a save says changed: each way of changing a day has to say so,
+// also right after a save, a restore or the move to another zone.
+TEST(WorklogStoreSaving, EveryWayOfChangingADayIsWrittenByTheNextSave)
+{
+    StoreFixture f;
+    f.persistence->stored = StoreFixture::storedForm(
+        {{dayKey(today.addDays(-1)), {block(1, 480, 540)}}, {dayKey(today), {block(2, 480, 540), block(3, 600, 660)}}});
+    auto store = f.make();
+    storeSelection(*store).setSelectedDate(dayKey(today));
+    const auto meeting = [](const QString& id, int hour) {
+        CalendarEventSnapshot event;
+        event.identifier = id;
+        event.title = QStringLiteral("Termin");
+        event.startDate = at(today, hour);
+        event.endDate = at(today, hour + 1);
+        return event;
+    };
+    WorklogSnapshot restored = StoreFixture::storedForm({{dayKey(today.addDays(-2)), {block(7, 540, 600)}}});
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"an edit", [&] { editDay(*store, dayKey(today), [](auto& b) { b.front().note = QStringLiteral("1"); }); }},
+        {"the edit undone after its save", [&] { storeUndo(*store).undoLastTimeChange(); }},
+        {"and redone", [&] { storeUndo(*store).redoLastChange(); }},
+        {"a block removed", [&] { storeBlockEdits(*store).removeBlock(block(3, 600, 660).id); }},
+        {"calendar copies merged",
+         [&] {
+             storeCalendarIntegration(*store).applyCalendarEvents({meeting(QStringLiteral("m"), 13)}, at(today, 10),
+                                                                 QStringLiteral("cal"));
+         }},
+        {"a calendar's copies dropped",
+         [&] { WorklogStoreProbe::removeLinkedCalendarBlocks(*store, QStringLiteral("cal")); }},
+        {"the selected day reset", [&] { storeBlockEdits(*store).resetSelectedDay(); }},
+        {"the reset undone", [&] { storeUndo(*store).undoLastTimeChange(); }},
+        {"a backup restored",
+         [&] {
+             storeBackups(*store).restore(BackupDocument::make(restored, std::nullopt, at(today.addDays(-1), 20)));
+         }},
+        {"an edit after the restore",
+         [&] { editDay(*store, dayKey(today.addDays(-2)), [](auto& b) { b.front().title = QStringLiteral("2"); }); }},
+        {"the log moved to another zone", [&] { EXPECT_TRUE(storeSaving(*store).refreshTimeZone(Calendar(newYork))); }},
+        {"an edit in the new zone",
+         [&] {
+             editDay(*store, dayKey(today.addDays(-2), newYork), [](auto& b) { b.front().note = QStringLiteral("3"); });
+         }},
+        {"the whole log replaced", [&] { store->setDays({{dayKey(today, newYork), {block(9, 60, 120)}}}); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        const WorklogSnapshot before = storeSaving(*store).snapshot();
+        edit();
+        storeSaving(*store).flushPersistence();
+        ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
+        EXPECT_NE(storeSaving(*store).snapshot(), before);
+        EXPECT_EQ(f.persistence->stored, storeSaving(*store).snapshot());
     }
 }
 
