@@ -108,12 +108,6 @@ bool StoreDays::matchSaved()
 
 std::set<Date> StoreDays::changedDays() const
 {
-    if (!m_savedKnown) {
-        std::set<Date> all;
-        for (const auto& entry : m_days)
-            all.insert(all.end(), entry.first);
-        return all;
-    }
     return m_saved.differingKeys();
 }
 

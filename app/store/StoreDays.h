@@ -43,8 +43,8 @@ public:
     void markSaved();
     // Whether the days equal the saved ones; lets go of the days changed back meanwhile.
     bool matchSaved();
-    // The days whose blocks may differ from the saved ones, keys of either log; every day can
-    // while no saved log is known.
+    // The days whose blocks may differ from the saved ones, keys of either log; none is recorded
+    // while no saved log is known, when a save writes everything.
     std::set<Date> changedDays() const;
     // The saved log's days in full, each in block order.
     WorklogDays savedDays() const;
