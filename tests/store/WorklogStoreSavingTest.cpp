@@ -257,6 +257,22 @@ TEST(WorklogStoreSaving, AnUnchangedSnapshotWritesNothingAndClearsTheBanner)
 
 // A save compares and writes only the days written since the last one; whichever way an edit
 // reaches the days, the store file holds it afterwards.
+using NamedEdits = std::vector<std::pair<const char*, std::function<void()>>>;
+
+// Each edit in turn changes the log, and the save after it leaves `stored` holding the log.
+void expectEachSaved(WorklogStore& store, const NamedEdits& edits, const std::function<WorklogSnapshot()>& stored)
+{
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        const WorklogSnapshot before = storeSaving(store).snapshot();
+        edit();
+        storeSaving(store).flushPersistence();
+        ASSERT_FALSE(storeBanners(store).persistenceErrorMessage());
+        EXPECT_NE(storeSaving(store).snapshot(), before);
+        EXPECT_EQ(stored(), storeSaving(store).snapshot());
+    }
+}
+
 TEST(WorklogStoreSaving, EveryWayOfChangingTheDaysReachesTheStoreFile)
 {
     QTemporaryDir dir;
@@ -280,7 +296,7 @@ TEST(WorklogStoreSaving, EveryWayOfChangingTheDaysReachesTheStoreFile)
         return DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).load()->normalized();
     };
     const QUuid todays = storeDayQueries(*store).blocks(at(today, 10)).front().id;
-    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+    const NamedEdits edits = {
         {"a day replaced",
          [&] { editDay(*store, dayKey(today), [](auto& b) { b.front().note = QStringLiteral("1"); }); }},
         {"another day replaced",
@@ -307,15 +323,7 @@ TEST(WorklogStoreSaving, EveryWayOfChangingTheDaysReachesTheStoreFile)
              editDay(*store, dayKey(today.addDays(-1), newYork), [](auto& b) { b.front().note = QStringLiteral("3"); });
          }},
     };
-    for (const auto& [name, edit] : edits) {
-        SCOPED_TRACE(name);
-        const WorklogSnapshot before = storeSaving(*store).snapshot();
-        edit();
-        storeSaving(*store).flushPersistence();
-        ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
-        EXPECT_NE(storeSaving(*store).snapshot(), before);
-        EXPECT_EQ(stored(), storeSaving(*store).snapshot());
-    }
+    expectEachSaved(*store, edits, stored);
 }
 
 TEST(WorklogStoreSaving, ASaveWritesTheDaysAnEditChangedAndTheSettingsOnlyWhenTheyChanged)
@@ -375,7 +383,7 @@ TEST(WorklogStoreSaving, EveryWayOfChangingADayIsWrittenByTheNextSave)
         return event;
     };
     WorklogSnapshot restored = StoreFixture::storedForm({{dayKey(today.addDays(-2)), {block(7, 540, 600)}}});
-    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+    const NamedEdits edits = {
         {"an edit", [&] { editDay(*store, dayKey(today), [](auto& b) { b.front().note = QStringLiteral("1"); }); }},
         {"the edit undone after its save", [&] { storeUndo(*store).undoLastTimeChange(); }},
         {"and redone", [&] { storeUndo(*store).redoLastChange(); }},
@@ -402,15 +410,7 @@ TEST(WorklogStoreSaving, EveryWayOfChangingADayIsWrittenByTheNextSave)
          }},
         {"the whole log replaced", [&] { store->setDays({{dayKey(today, newYork), {block(9, 60, 120)}}}); }},
     };
-    for (const auto& [name, edit] : edits) {
-        SCOPED_TRACE(name);
-        const WorklogSnapshot before = storeSaving(*store).snapshot();
-        edit();
-        storeSaving(*store).flushPersistence();
-        ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
-        EXPECT_NE(storeSaving(*store).snapshot(), before);
-        EXPECT_EQ(f.persistence->stored, storeSaving(*store).snapshot());
-    }
+    expectEachSaved(*store, edits, [&] { return *f.persistence->stored; });
 }
 
 // The banner of a store file written anew ends each of its two sentences with a full stop, the
