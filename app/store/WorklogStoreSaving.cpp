@@ -89,6 +89,7 @@ void WorklogStorePrivate::rememberSaved(WorklogSnapshot saved)
 {
     m_days.rememberSaved(std::exchange(saved.days, {}));
     m_saving->lastSavedSnapshot = std::move(saved);
+    m_saving->settingsUnsaved = true;
     notify(Property::lastSavedSnapshot);
 }
 
@@ -121,10 +122,15 @@ void WorklogStorePrivate::persistNow(bool storeFirst)
     // Taking in the rest of a long log may just have found it unreadable.
     if (!m_saving->persistenceWritable)
         return;
-    // Of the days, only those an edit changed are compared and written; the record of them is
-    // kept as each edit is made.
-    WorklogSnapshot settings = settingsSnapshot();
-    const bool settingsChanged = !m_saving->lastSavedSnapshot || settings != *m_saving->lastSavedSnapshot;
+    // Only what an edit changed is compared and written: the days it recorded, and the rest of
+    // the log only after a change of it was announced.
+    std::optional<WorklogSnapshot> settings;
+    if (!m_saving->lastSavedSnapshot || m_saving->settingsUnsaved)
+        settings = settingsSnapshot();
+    const bool settingsChanged =
+        settings && (!m_saving->lastSavedSnapshot || *settings != *m_saving->lastSavedSnapshot);
+    if (!settingsChanged)
+        m_saving->settingsUnsaved = false;
     if (!settingsChanged && m_days.matchSaved()) {
         assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
         return;
@@ -138,8 +144,9 @@ void WorklogStorePrivate::persistNow(bool storeFirst)
         before = savedSnapshot();
     try {
         if (m_saving->lastSavedSnapshot)
-            m_saving->persistence->saveChanges(
-                {settings, settingsChanged, m_days.held(), m_days.changedDays(), m_days.blockCount()});
+            m_saving->persistence->saveChanges({settingsChanged ? *settings : *m_saving->lastSavedSnapshot,
+                                                settingsChanged, m_days.held(), m_days.changedDays(),
+                                                m_days.blockCount()});
         else
             m_saving->persistence->save(snapshot());
     } catch (const std::exception& error) {
@@ -151,7 +158,9 @@ void WorklogStorePrivate::persistNow(bool storeFirst)
         return;
     }
     // The days written are the store's own.
-    m_saving->lastSavedSnapshot = std::move(settings);
+    if (settingsChanged)
+        m_saving->lastSavedSnapshot = std::move(*settings);
+    m_saving->settingsUnsaved = false;
     m_days.markSaved();
     notify(Property::lastSavedSnapshot);
     assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);

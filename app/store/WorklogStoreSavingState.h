@@ -25,6 +25,22 @@ struct WorklogStorePrivate::SavingState {
     // The last saved snapshot without its days, which the store's days hold as far as they differ
     // from its own.
     std::optional<WorklogSnapshot> lastSavedSnapshot;
+    // Whether a part of the log besides its days was announced since a save last found the parts
+    // equal to the saved ones or wrote them; every change of one is announced.
+    bool settingsUnsaved = true;
+    static bool partOfSettings(WorklogStoreProperty property)
+    {
+        using P = WorklogStoreProperty;
+        switch (property) {
+        case P::quickTemplates: case P::coreStartMinute: case P::coreEndMinute: case P::workingWeekdays:
+        case P::workSchedules: case P::dayWorkOverrides: case P::calendarSuppressions: case P::reminderSettings:
+        case P::referenceStyles: case P::aiPromptTemplates: case P::statisticsConfiguration:
+        case P::companionJournal: case P::calendar:
+            return true;
+        default:
+            return false;
+        }
+    }
     bool loadedExistingData = false;
     std::unique_ptr<DelayedCall> saveTask;
     Recovery recovery;
