@@ -166,10 +166,6 @@ TEST(SavedDays, HoldsApartOnlyTheDaysThatDiffer)
 TEST(StoreDays, RecordsEveryDayThatDiffersFromTheSavedLog)
 {
     RandomDays r(20261226);
-    const auto pick = [&](int n) { return r.pick(n); };
-    const auto someDay = [&] { return r.someDay(); };
-    const auto someBlocks = [&] { return r.someBlocks(); };
-    const auto someDays = [&] { return r.someDays(); };
 
     for (int run = 0; run < 200; ++run) {
         std::set<Date> heard;
@@ -180,19 +176,19 @@ TEST(StoreDays, RecordsEveryDayThatDiffersFromTheSavedLog)
             heard.clear();
             bool joined = false;
             std::string what;
-            switch (pick(7)) {
+            switch (r.pick(7)) {
             case 0:
                 what = "all replaced";
-                days.replaceAll(someDays());
+                days.replaceAll(r.someDays());
                 break;
             case 1:
             case 2:
                 what = "a day replaced";
-                days.replaceDay(someDay(), someBlocks());
+                days.replaceDay(r.someDay(), r.someBlocks());
                 break;
             case 3: {
                 what = "blocks erased";
-                const QUuid id = block(1 + pick(5), 0, 30).id;
+                const QUuid id = block(1 + r.pick(5), 0, 30).id;
                 days.eraseBlocks([&](const TimeBlock& b) { return b.id == id; });
                 break;
             }
@@ -203,13 +199,13 @@ TEST(StoreDays, RecordsEveryDayThatDiffersFromTheSavedLog)
                 break;
             case 5:
                 what = "a saved log taken over";
-                saved = asSnapshot(someDays());
+                saved = asSnapshot(r.someDays());
                 days.rememberSaved(*saved);
                 break;
             default: {
                 what = "the rest joined";
                 WorklogDays later;
-                for (const auto& [day, blocks] : someDays()) {
+                for (const auto& [day, blocks] : r.someDays()) {
                     if (!days.held().contains(day) && (!saved || !saved->contains(day)))
                         later[day] = blocks;
                 }
