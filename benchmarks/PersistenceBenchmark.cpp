@@ -104,6 +104,24 @@ void SaveAfterOneEditedBlock(benchmark::State& state)
 }
 BENCHMARK(SaveAfterOneEditedBlock)->Unit(benchmark::kMillisecond);
 
+// The same edit as the store saves it: told which day changed and that the settings did not.
+void SaveChangesAfterOneEditedBlock(benchmark::State& state)
+{
+    StoredLog log;
+    WorklogSnapshot s = fiveYears();
+    TimeBlock& edited = s.days.rbegin()->second.front();
+    const std::set<Date> changed{s.days.rbegin()->first};
+    const std::size_t blocks = datagen::blockCount(s);
+    WorklogSnapshot settings = s;
+    settings.days.clear();
+    int round = 0;
+    for (auto _ : state) {
+        edited.note = QStringLiteral("Notiz %1").arg(++round);
+        log.persistence->saveChanges({settings, false, s.days, changed, blocks});
+    }
+}
+BENCHMARK(SaveChangesAfterOneEditedBlock)->Unit(benchmark::kMillisecond);
+
 void SaveAfterANewDay(benchmark::State& state)
 {
     StoredLog log;

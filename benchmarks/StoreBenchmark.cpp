@@ -99,7 +99,7 @@ void LoadToReady(benchmark::State& state)
     std::size_t days = 0;
     for (auto _ : state) {
         auto store = log.open();
-        days = store->days().size();
+        days = store->allDays().size();
         benchmark::DoNotOptimize(store.get());
     }
     state.counters["days"] = double(days);
@@ -119,10 +119,10 @@ void SaveAfterOneEdit(benchmark::State& state)
     if (!backups)
         log.backup.reset();
     auto store = log.open();
-    const Date lastDay = store->days().rbegin()->first;
+    const Date lastDay = store->allDays().rbegin()->first;
     int round = 0;
     // A first edit writes the day's backup file, so that the loop measures the steady state.
-    WorklogDays first = store->days();
+    WorklogDays first = store->allDays();
     first[lastDay].front().note = QStringLiteral("Notiz %1").arg(round);
     store->setDays(std::move(first));
     storeSaving(*store).flushPersistence();
@@ -135,7 +135,7 @@ void SaveAfterOneEdit(benchmark::State& state)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        WorklogDays days = store->days();
+        WorklogDays days = store->allDays();
         days[lastDay].front().note = QStringLiteral("Notiz %1").arg(++round);
         store->setDays(std::move(days));
         state.ResumeTiming();
@@ -163,7 +163,7 @@ void ConfirmMovedBlock(benchmark::State& state)
     moved.title = QStringLiteral("Abendtermin");
     moved.startMinute = 1380;
     moved.endMinute = 1410;
-    WorklogDays days = store->days();
+    WorklogDays days = store->allDays();
     // The generated days are full up to midnight; the late evening is cleared for the drag.
     std::erase_if(days[day], [](const TimeBlock& b) { return b.endMinute > 1275; });
     days[day].push_back(moved);

@@ -45,7 +45,7 @@ QLabel* caption(Text text, QWidget* parent, QFont::Weight weight = QFont::Normal
 
 bool StationGuide::activityDone(const WorklogStore& practice)
 {
-    for (const auto& [day, blocks] : practice.days()) {
+    for (const auto& [day, blocks] : practice.allDays()) {
         for (const TimeBlock& block : blocks) {
             if (block.kind == BlockKind::logged)
                 return true;

@@ -222,14 +222,14 @@ std::unique_ptr<ProcessFiles::HeldFile> DatabaseWorklogPersistence::writeReplace
     return held;
 }
 
-void DatabaseWorklogPersistence::write(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays)
+void DatabaseWorklogPersistence::write(const WorklogSnapshot& snapshot, const WorklogChanges* changes)
 {
     // A save into a file that no path names any more would be lost to every later start.
     if (!d || d->movedAway()) {
-        replaceStoreFile(snapshot);
+        replaceStoreFile(changes ? changes->whole() : snapshot);
         return;
     }
-    synchronize(snapshot, changedDays);
+    synchronize(snapshot, changes);
 }
 
 } // namespace kavel

@@ -203,7 +203,8 @@ void DatabaseWorklogPersistence::Context::synchronizeBlocks(const WorklogDays& d
     }
 }
 
-bool DatabaseWorklogPersistence::Context::synchronizeChangedBlocks(const WorklogDays& days, const std::set<Date>& changed)
+bool DatabaseWorklogPersistence::Context::synchronizeChangedBlocks(const WorklogDays& days, const std::set<Date>& changed,
+                                                                   std::size_t blocks)
 {
     // Trusted for the other days only as far as the rows agree: a repeated id, or a count of
     // rows that the changed days do not explain, hands over to the comparison of every row, in
@@ -227,9 +228,6 @@ bool DatabaseWorklogPersistence::Context::synchronizeChangedBlocks(const Worklog
             writes.update(it, day, b);
         }
     }
-    std::size_t blocks = 0;
-    for (const auto& [day, list] : days)
-        blocks += list.size();
     if (std::size_t(blockRows.size()) < blocks)
         return false;
     // What the changed days no longer hold.
@@ -391,24 +389,33 @@ SetAsideSettings DatabaseWorklogPersistence::Context::writeMetadata(const Worklo
     return kept;
 }
 
-void DatabaseWorklogPersistence::synchronize(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays)
+void DatabaseWorklogPersistence::synchronize(const WorklogSnapshot& snapshot, const WorklogChanges* changes)
 {
+    const WorklogDays& days = changes ? changes->days : snapshot.days;
     try {
         d->cacheRows();
-        QHash<QUuid, StoredQuickTemplate> templates;
         d->setAsideTaken = 0;
         SQLite::Transaction tx(d->db);
-        if (!changedDays || !d->synchronizeChangedBlocks(snapshot.days, *changedDays))
-            d->synchronizeBlocks(snapshot.days);
-        d->synchronizeTemplates(snapshot.quickTemplates, templates);
-        d->synchronizePreferences(snapshot);
-        const std::int64_t suppressionsAside = d->synchronizeSuppressions(snapshot.calendarSuppressions);
-        SetAsideSettings settingsAside = d->writeMetadata(snapshot, m_restoring);
+        if (!changes || !d->synchronizeChangedBlocks(days, changes->changedDays, changes->blockCount))
+            d->synchronizeBlocks(days);
+        // Settings as they were stored need no write: the suppressions alone are every row again.
+        const bool settingsChanged = !changes || changes->settingsChanged;
+        QHash<QUuid, StoredQuickTemplate> templates;
+        std::int64_t suppressionsAside = d->setAsideSuppressions;
+        std::optional<SetAsideSettings> settingsAside;
+        if (settingsChanged) {
+            d->synchronizeTemplates(snapshot.quickTemplates, templates);
+            d->synchronizePreferences(snapshot);
+            suppressionsAside = d->synchronizeSuppressions(snapshot.calendarSuppressions);
+            settingsAside = d->writeMetadata(snapshot, m_restoring);
+        }
         tx.commit();
-        d->templateRows = std::move(templates);
+        if (settingsChanged) {
+            d->templateRows = std::move(templates);
+            d->setAsideSettings = std::move(settingsAside);
+        }
         d->setAsideRows -= d->setAsideTaken;
         d->setAsideSuppressions = suppressionsAside;
-        d->setAsideSettings = std::move(settingsAside);
     } catch (...) {
         // The transaction has rolled back; the next save starts again from the stored rows.
         d->rowsCached = false;

@@ -173,7 +173,7 @@ struct DatabaseWorklogPersistence::Context {
     void cacheRows();
 
     void synchronizeBlocks(const WorklogDays& days);
-    bool synchronizeChangedBlocks(const WorklogDays& days, const std::set<Date>& changed);
+    bool synchronizeChangedBlocks(const WorklogDays& days, const std::set<Date>& changed, std::size_t blockCount);
     void synchronizeTemplates(const std::vector<QuickTemplate>& templates, QHash<QUuid, StoredQuickTemplate>& committed);
     void synchronizePreferences(const WorklogSnapshot& snapshot);
     // Answers how many set-aside rows it kept.

@@ -149,9 +149,9 @@ void DatabaseWorklogPersistence::restore(const WorklogSnapshot& snapshot)
     write(snapshot, nullptr);
 }
 
-void DatabaseWorklogPersistence::saveChanges(const WorklogSnapshot& snapshot, const std::set<Date>& changedDays)
+void DatabaseWorklogPersistence::saveChanges(const WorklogChanges& changes)
 {
-    write(snapshot, &changedDays);
+    write(changes.settings, &changes);
 }
 
 } // namespace kavel

@@ -36,9 +36,9 @@ public:
 
     std::optional<WorklogSnapshot> load() override;
     void save(const WorklogSnapshot& snapshot) override;
-    // Compares and writes only the block rows of the changed days; where the stored rows
-    // contradict the claim, it compares every row, as save() does.
-    void saveChanges(const WorklogSnapshot& snapshot, const std::set<Date>& changedDays) override;
+    // Compares and writes only the block rows of the changed days, and the settings only when they
+    // changed; where the stored rows contradict the claim, it compares every row, as save() does.
+    void saveChanges(const WorklogChanges& changes) override;
     void restore(const WorklogSnapshot& snapshot) override;
     // The later days come through a read-only connection of their own; a database in memory
     // reads everything at once. With the first days given, the rows about them are found by the
@@ -74,8 +74,9 @@ public:
 
 private:
     struct Context;
-    void write(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays);
-    void synchronize(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays);
+    // With `changes`, `snapshot` is their settings and its days are not read.
+    void write(const WorklogSnapshot& snapshot, const WorklogChanges* changes);
+    void synchronize(const WorklogSnapshot& snapshot, const WorklogChanges* changes);
     std::optional<StagedSnapshot> readStaged(Context& c, const LaterDays& later, std::optional<FirstDays> first);
     // The open file no longer lies at the path, or none is open: the file that went, back at the
     // path, or else a new store there takes the whole snapshot.

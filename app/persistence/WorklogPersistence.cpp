@@ -4,9 +4,16 @@
 
 namespace kavel {
 
-void WorklogPersistence::saveChanges(const WorklogSnapshot& snapshot, const std::set<Date>&)
+WorklogSnapshot WorklogChanges::whole() const
 {
-    save(snapshot);
+    WorklogSnapshot snapshot = settings;
+    snapshot.days = days;
+    return std::move(snapshot).normalized();
+}
+
+void WorklogPersistence::saveChanges(const WorklogChanges& changes)
+{
+    save(changes.whole());
 }
 
 std::optional<StagedSnapshot> WorklogPersistence::loadStaged(const LaterDays&, std::optional<FirstDays>)

@@ -49,6 +49,25 @@ struct ReplacedStoreFile {
     friend bool operator==(const ReplacedStoreFile&, const ReplacedStoreFile&) = default;
 };
 
+// What changed since the last save or load, for WorklogPersistence::saveChanges: known when the
+// changes were made, so that neither side compares or copies the whole log to find them.
+struct WorklogChanges {
+    // The snapshot without its days.
+    const WorklogSnapshot& settings;
+    // Whether `settings` differ from what was last stored or loaded.
+    bool settingsChanged = true;
+    // Every day of the log: a day's blocks in any order, a day without blocks allowed.
+    const WorklogDays& days;
+    // The days whose blocks may differ from what was last stored or loaded, the days a block
+    // left included; every other day's blocks are as they were.
+    const std::set<Date>& changedDays;
+    // How many blocks `days` holds.
+    std::size_t blockCount = 0;
+
+    // The whole snapshot, normalised, as save() takes it.
+    WorklogSnapshot whole() const;
+};
+
 // The one seam between a work-log store and the place its work log lives. Both calls throw.
 class WorklogPersistence {
 public:
@@ -57,10 +76,9 @@ public:
     virtual std::optional<WorklogSnapshot> load() = 0;
     // Stores the whole snapshot; afterwards load() returns it.
     virtual void save(const WorklogSnapshot& snapshot) = 0;
-    // As save(), told that only the blocks of `changedDays` may differ from what this
-    // persistence last stored or loaded; every other day's blocks are as they were. This one
-    // stores the whole snapshot.
-    virtual void saveChanges(const WorklogSnapshot& snapshot, const std::set<Date>& changedDays);
+    // As save() of changes.whole(), told what differs from what this persistence last stored or
+    // loaded. This one stores the whole snapshot.
+    virtual void saveChanges(const WorklogChanges& changes);
     // As save(), for a restored backup's snapshot: settings in it that name a day no calendar
     // places are kept as it holds them, in place of those the store kept for the same day or view.
     // A save writes such settings as the log holds them.

@@ -28,7 +28,7 @@ void openReferenceInSearch(WorklogStore& store, const WorklogReference& referenc
 ReferenceSource storeReferenceSource(WorklogStore& store)
 {
     ReferenceSource source;
-    source.days = [&store]() -> const WorklogDays& { return store.days(); };
+    source.days = [&store]() -> const WorklogDays& { return store.allDays(); };
     source.index = [&store] { return storeReferences(store).referenceIndex(); };
     source.color = [&store](const WorklogReference& r) { return storeReferenceColor(store, r); };
     source.open = [&store](const WorklogReference& r) { openReferenceInSearch(store, r); };

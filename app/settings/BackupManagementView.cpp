@@ -360,7 +360,7 @@ void BackupManagementView::refreshSummary()
     // Only counts and two dates are shown: they are read from the store's days, with no copy of
     // the log and no check of it as a backup, which an export makes when it is asked for.
     const DaysSummary current =
-        DaysSummary::of(m_store.days(), QString::fromUtf8(m_store.calendar().timeZone().id()));
+        DaysSummary::of(m_store.allDays(), QString::fromUtf8(m_store.calendar().timeZone().id()));
     m_counts->setText(current.countLabel());
     m_period->setText(current.period);
 }

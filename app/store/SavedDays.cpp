@@ -83,6 +83,14 @@ WorklogDays SavedDays::full(const WorklogDays& current) const
     return days;
 }
 
+std::set<Date> SavedDays::differingKeys() const
+{
+    std::set<Date> keys;
+    for (const auto& entry : m_differing)
+        keys.insert(keys.end(), entry.first);
+    return keys;
+}
+
 bool SavedDays::savedHas(Date key, const WorklogDays& current) const
 {
     const auto differing = m_differing.find(key);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace kavel {
@@ -30,6 +31,8 @@ public:
     // `current` takes in as std::map::merge does (a day it already has stays).
     void join(WorklogDays stored, WorklogDays& current, WorklogDays& incoming);
 
+    // The days held apart.
+    std::set<Date> differingKeys() const;
     // How many days are held apart; for tests.
     std::size_t differingDays() const { return m_differing.size(); }
 

@@ -2,6 +2,7 @@
 #include "store/WorklogStore.h"
 
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSavingState.h"
 
 namespace kavel {
 
@@ -38,9 +39,9 @@ QString WorklogStore::dateID(Date date) const
     return d->dateID(date);
 }
 
-const WorklogDays& WorklogStore::days() const
+const WorklogDays& WorklogStore::allDays() const
 {
-    return d->days();
+    return d->allDays();
 }
 
 void WorklogStore::setDays(WorklogDays days)
@@ -65,6 +66,8 @@ void WorklogStorePrivate::notify(Property property)
         m_referenceIndex.reset();
         m_blockReferences.reset();
     }
+    if (m_saving && SavingState::partOfSettings(property))
+        m_saving->settingsUnsaved = true;
     Q_EMIT q.changed(property);
     announceBusyChange();
 }

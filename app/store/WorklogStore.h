@@ -61,8 +61,9 @@ public:
     // "yyyy-MM-dd" of the date's day.
     QString dateID(Date date) const;
 
-    // Every day's blocks, by day key.
-    const WorklogDays& days() const;
+    // Every day's blocks, by day key. A long log's days beyond the first weeks are read on
+    // another thread at the start: this waits for them.
+    const WorklogDays& allDays() const;
     // Every assignment also drops the search cache.
     void setDays(WorklogDays days);
 

@@ -115,7 +115,7 @@ std::vector<QString> WorklogStoreAIProposals::aiProposalIssues(const std::vector
         ids.insert(proposal->id);
     }
     s.awaitDeferredDays();
-    for (const auto& [day, blocks] : s.m_days) {
+    for (const auto& [day, blocks] : s.m_days.held()) {
         for (const TimeBlock& block : blocks)
             clash = clash || ids.contains(block.id);
     }
@@ -218,7 +218,6 @@ bool WorklogStoreAIProposals::applyAIProposals(const std::vector<AIEntryProposal
     }
 
     s.setDays(next.days);
-    s.m_saving->savedDays.dropSame(s.m_days);
     s.setStatisticsConfiguration(next.statisticsConfiguration.value_or(StatisticsConfiguration{}));
 
     std::vector<WorklogUndoSnapshot> after;

@@ -104,11 +104,10 @@ void WorklogStoreBackups::restore(const BackupDocument& document)
     // Where the log is too large for a backup file, the safety backup is a copy of the store, which
     // holds what the user sees only once that is saved.
     const auto keepSafetyCopy = [&s] {
-        WorklogSnapshot current = s.snapshot();
         std::optional<StoreCopy> copy;
-        if (s.m_saving->lastSavedSnapshot && s.matchesLastSaved(current))
+        if (s.matchesLastSaved())
             copy = s.storeCopy();
-        return s.m_saving->backup->saveBeforeRestore(s.backupDocument(std::move(current)), copy ? &*copy : nullptr);
+        return s.m_saving->backup->saveBeforeRestore(s.backupDocument(s.snapshot()), copy ? &*copy : nullptr);
     };
     WorklogBackup::Kept kept = WorklogBackup::Kept::nothing;
     try {

@@ -144,7 +144,7 @@ std::int64_t WorklogStorePrivate::applyCalendarEvents(const std::vector<Calendar
     }
 
     // A copy: observers told of a cleared selection may already change the log.
-    const std::vector<TimeBlock> merged = m_days[day];
+    const std::vector<TimeBlock> merged = m_days.held().at(day);
     if (m_selectedBlockID && !containsID(merged, *m_selectedBlockID))
         setSelectedBlockID(std::nullopt);
     if (m_editingBlockID && !containsID(merged, *m_editingBlockID))
@@ -163,23 +163,16 @@ void WorklogStorePrivate::removeLinkedCalendarBlocks(const QString& calendarIden
     bool removed = false;
     awaitDeferredDays();
     std::set<Date> live = m_liveCalendarDates;
-    for (auto& [day, dayBlocks] : m_days) {
-        const auto linked = [&](const TimeBlock& block) {
-            return block.isLinkedCalendarCopy() && block.sourceCalendarIdentifier == calendarIdentifier;
-        };
-        if (std::any_of(dayBlocks.begin(), dayBlocks.end(), linked)) {
-            markUnsaved(day);
-            std::erase_if(dayBlocks, linked);
-            removed = true;
-        }
+    removed = m_days.eraseBlocks([&](const TimeBlock& block) {
+        return block.isLinkedCalendarCopy() && block.sourceCalendarIdentifier == calendarIdentifier;
+    });
+    for (const auto& [day, dayBlocks] : m_days.held()) {
         if (std::none_of(dayBlocks.begin(), dayBlocks.end(),
                          [](const TimeBlock& b) { return b.isCalendarCopy(); }))
             live.erase(day);
     }
-    if (removed) {
-        m_cachedSearch.reset();
+    if (removed)
         notify(Property::days);
-    }
     assign(m_liveCalendarDates, std::move(live), Property::liveCalendarDates);
 }
 

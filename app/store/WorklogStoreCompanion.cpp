@@ -139,7 +139,6 @@ bool WorklogStorePrivate::commitCompanion(const QUuid& id)
     }
 
     setDays(next.days);
-    m_saving->savedDays.dropSame(m_days);
     setCompanionJournal(next.companionJournal.value_or(CompanionJournal{}));
 
     std::vector<WorklogUndoSnapshot> after;

@@ -21,8 +21,8 @@ std::vector<TimeBlock> WorklogStorePrivate::blocks(Date date) const
 {
     const Date key = m_calendar.startOfDay(date);
     awaitDeferredDay(key);
-    const auto day = m_days.find(key);
-    return day == m_days.end() ? std::vector<TimeBlock>{} : day->second;
+    const auto day = m_days.held().find(key);
+    return day == m_days.held().end() ? std::vector<TimeBlock>{} : day->second;
 }
 
 std::optional<WorkWindow> WorklogStorePrivate::workWindow(Date date) const

@@ -173,13 +173,8 @@ void WorklogStorePrivate::takeDeferredDays()
         failDeferredDays(days.error, std::move(deferred->loaded));
         return;
     }
-    // Nothing has touched these days yet: they only join the ones loaded first. The saved
-    // snapshot still has its stored form, so the next save compares everything anyway.
-    m_saving->unsavedDays.reset();
-    if (m_saving->lastSavedSnapshot)
-        m_saving->savedDays.join(std::move(days.stored), m_days, days.local);
-    else
-        m_days.merge(days.local);
+    // Nothing has touched these days yet: they only join the ones loaded first.
+    m_days.joinLater(std::move(days.local), std::move(days.stored));
     m_liveCalendarDates.merge(days.liveCalendarDates);
 }
 

@@ -74,7 +74,7 @@ bool WorklogStorePrivate::canOfferStartupDemo() const
     if (!m_startupDemoOffered || m_persistenceErrorMessage)
         return false;
     awaitDeferredDays();
-    return std::all_of(m_days.begin(), m_days.end(), [](const auto& day) { return day.second.empty(); });
+    return std::all_of(m_days.held().begin(), m_days.held().end(), [](const auto& day) { return day.second.empty(); });
 }
 
 void WorklogStorePrivate::openGeneratedDemo()

@@ -109,10 +109,10 @@ void WorklogStorePrivate::loadFromPersistence(Date day)
     rememberSaved(std::move(stored->snapshot));
     adoptWorklog(local);
     // Held once: the saved days that the store's now equal go.
-    m_saving->savedDays.dropSame(m_days);
+    m_days.matchSaved();
 
     std::set<Date> live;
-    for (const auto& [key, blocks] : m_days) {
+    for (const auto& [key, blocks] : m_days.held()) {
         for (const TimeBlock& block : blocks) {
             if (block.sourceCalendarIdentifier && block.sourceEventIdentifier) {
                 live.insert(key);
@@ -239,7 +239,7 @@ std::set<Date> WorklogStorePrivate::allDayKeys() const
 {
     std::set<Date> keys;
     awaitDeferredDays();
-    for (const auto& entry : m_days)
+    for (const auto& entry : m_days.held())
         keys.insert(entry.first);
     return keys;
 }

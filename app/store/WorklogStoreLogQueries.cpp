@@ -11,7 +11,7 @@ namespace kavel {
 bool WorklogStorePrivate::hasRecordedEntries() const
 {
     const auto any = [this] {
-        return std::any_of(m_days.begin(), m_days.end(), [](const auto& day) { return !day.second.empty(); });
+        return std::any_of(m_days.held().begin(), m_days.held().end(), [](const auto& day) { return !day.second.empty(); });
     };
     if (any())
         return true;
@@ -25,13 +25,13 @@ std::vector<RecentActivity> WorklogStorePrivate::recentActivities(Date now, std:
     // back from today and stops at the limit.
     if (m_deferredDays) {
         if (loadedFirst(m_calendar.startOfDay(now))) {
-            std::vector<RecentActivity> found = RecentActivity::suggestions(m_days, now, m_calendar, limit);
+            std::vector<RecentActivity> found = RecentActivity::suggestions(m_days.held(), now, m_calendar, limit);
             if (std::int64_t(found.size()) >= limit)
                 return found;
         }
         awaitDeferredDays();
     }
-    return RecentActivity::suggestions(m_days, now, m_calendar, limit);
+    return RecentActivity::suggestions(m_days.held(), now, m_calendar, limit);
 }
 
 // --- The facet

@@ -27,6 +27,7 @@
 #include "statistics/model/StatisticsConfiguration.h"
 #include "statistics/model/StatisticsQuery.h"
 #include "store/EntryCompletion.h"
+#include "store/StoreDays.h"
 #include "store/TimelineScrollOffsets.h"
 #include "store/WorklogActionFeedback.h"
 #include "store/WorklogInitialContent.h"
@@ -111,10 +112,11 @@ public:
     static const std::vector<TimeBlock>& sampleBlocks();
 
     // --- The work log
-    const WorklogDays& days() const
+    // Waits for the days a long log reads later (see awaitDeferredDays).
+    const WorklogDays& allDays() const
     {
         awaitDeferredDays();
-        return m_days;
+        return m_days.held();
     }
     const std::vector<QuickTemplate>& quickTemplates() const { return m_quickTemplates; }
     std::int64_t coreStartMinute() const { return m_coreStartMinute; }
@@ -593,12 +595,14 @@ public:
     // `storeFirst`: the day's backup only after the store's own write.
     void persistNow(bool storeFirst = false);
     // Takes `saved` as the last saved state, in whatever form it was stored: the next save
-    // compares and writes the whole log.
+    // writes the days where it differs from the store's.
     void rememberSaved(WorklogSnapshot saved);
-    // Whether `current` equals the last saved snapshot, comparing of the days only the unsaved ones.
-    bool matchesLastSaved(WorklogSnapshot& current);
-    // A day whose blocks are about to be written: called before they change.
-    void markUnsaved(Date dayKey);
+    // Whether the log equals the last saved snapshot, comparing of the days only the changed ones.
+    bool matchesLastSaved();
+    // The snapshot without its days, as snapshot() has the rest.
+    WorklogSnapshot settingsSnapshot() const;
+    // Every day about to change passes here: the search hears of it.
+    void dayChanging(Date dayKey);
     // The last saved state as the day's backup, before a write replaces it; a failure only warns.
     // Without room on the disk for it and the store's next save, it is not written.
     void saveDailyBackup();
@@ -649,7 +653,7 @@ public:
     void clearTransientState();
 
     // The work log
-    WorklogDays m_days;
+    StoreDays m_days{[this](Date day) { dayChanging(day); }};
     struct DeferredDays;
     std::shared_ptr<DeferredDays> m_deferredDays;
     std::unique_ptr<DelayedCall> m_returnFreedMemory;

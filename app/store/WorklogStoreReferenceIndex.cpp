@@ -12,7 +12,7 @@ std::shared_ptr<const ReferenceIndex> WorklogStorePrivate::referenceIndex() cons
 {
     awaitDeferredDays();
     if (!m_referenceIndex)
-        m_referenceIndex = std::make_shared<const ReferenceIndex>(m_days);
+        m_referenceIndex = std::make_shared<const ReferenceIndex>(m_days.held());
     return m_referenceIndex;
 }
 

@@ -273,7 +273,7 @@ bool WorklogStorePrivate::renameReference(const WorklogReference& reference, con
     Target newTarget(renamed, keys, parts);
     bool taken = false;
     awaitDeferredDays();
-    for (const auto& [day, blocks] : m_days)
+    for (const auto& [day, blocks] : m_days.held())
         taken = taken || anyMentions(blocks, newTarget);
     taken = taken || anyMentions(m_undoStack, newTarget) || anyMentions(m_redoStack, newTarget);
     if (taken)
@@ -302,7 +302,7 @@ bool WorklogStorePrivate::renameReference(const WorklogReference& reference, con
     Target oldTarget(reference, keys, parts);
     const QString markup = ReferenceCodec::markup(renamed);
     std::int64_t count = 0;
-    WorklogDays days = m_days;
+    WorklogDays days = m_days.held();
     for (auto& [day, blocks] : days) {
         for (TimeBlock& block : blocks)
             count += rewrite(block, oldTarget, markup) ? 1 : 0;

@@ -32,10 +32,10 @@ public:
     const std::optional<QString>& referenceEditMessage() const;
     void setReferenceEditMessage(std::optional<QString> message);
 
-    // The distinct references of `days()`, built on first use after the days last changed and
+    // The distinct references of `allDays()`, built on first use after the days last changed and
     // shared until they change again; holders keep the index they were given.
     std::shared_ptr<const ReferenceIndex> referenceIndex() const;
-    // Beside it, the slot for the references of every block of `days()`, which the statistics
+    // Beside it, the slot for the references of every block of `allDays()`, which the statistics
     // read on their own thread once after the days last changed; a new slot after every change.
     std::shared_ptr<BlockReferencesCache> blockReferences() const;
 

@@ -23,11 +23,17 @@ namespace kavel {
 WorklogSnapshot WorklogStorePrivate::snapshot() const
 {
     awaitDeferredDays();
+    WorklogSnapshot s = settingsSnapshot();
+    s.days = m_days.held();
+    return std::move(s).normalized();
+}
+
+WorklogSnapshot WorklogStorePrivate::settingsSnapshot() const
+{
     WorklogSnapshot s;
     // Empty optional parts are left out, so that a log without them equals its stored form.
     if (!m_companionJournal.sessions.empty())
         s.companionJournal = m_companionJournal;
-    s.days = m_days;
     s.quickTemplates = m_quickTemplates;
     s.coreStartMinute = m_coreStartMinute;
     s.coreEndMinute = m_coreEndMinute;
@@ -81,9 +87,9 @@ void WorklogStorePrivate::cancelSaveTask()
 
 void WorklogStorePrivate::rememberSaved(WorklogSnapshot saved)
 {
-    m_saving->savedDays.reset(std::exchange(saved.days, {}), m_days);
+    m_days.rememberSaved(std::exchange(saved.days, {}));
     m_saving->lastSavedSnapshot = std::move(saved);
-    m_saving->unsavedDays.reset();
+    m_saving->settingsUnsaved = true;
     notify(Property::lastSavedSnapshot);
 }
 
@@ -92,39 +98,40 @@ std::optional<WorklogSnapshot> WorklogStorePrivate::savedSnapshot() const
     if (!m_saving->lastSavedSnapshot)
         return std::nullopt;
     WorklogSnapshot saved = *m_saving->lastSavedSnapshot;
-    saved.days = m_saving->savedDays.full(m_days);
+    saved.days = m_days.savedDays();
     return saved;
 }
 
-void WorklogStorePrivate::markUnsaved(Date dayKey)
+void WorklogStorePrivate::dayChanging(Date dayKey)
 {
-    // Every change of a day passes here, which is how the search index hears of it.
+    m_cachedSearch.reset();
     if (m_searchIndex)
         m_searchIndex->dayChanged(dayKey);
-    if (m_saving->lastSavedSnapshot)
-        m_saving->savedDays.beforeChange(dayKey, m_days);
-    if (m_saving->unsavedDays)
-        m_saving->unsavedDays->insert(dayKey);
 }
 
-bool WorklogStorePrivate::matchesLastSaved(WorklogSnapshot& current)
+bool WorklogStorePrivate::matchesLastSaved()
 {
-    // Everything but the days compares as it is; the days are set aside meanwhile, without a copy.
-    // They are the store's own, so only the saved days apart can differ.
-    WorklogDays currentDays = std::exchange(current.days, {});
-    const bool same = current == *m_saving->lastSavedSnapshot && m_saving->savedDays.matches(m_days);
-    current.days = std::move(currentDays);
-    return same;
+    awaitDeferredDays();
+    return m_saving->lastSavedSnapshot && settingsSnapshot() == *m_saving->lastSavedSnapshot && m_days.matchSaved();
 }
 
 void WorklogStorePrivate::persistNow(bool storeFirst)
 {
-    WorklogSnapshot current = snapshot();
+    // Nothing outside the first weeks is written before the rest of a long log is in.
+    awaitDeferredDays();
     // Taking in the rest of a long log may just have found it unreadable.
     if (!m_saving->persistenceWritable)
         return;
-    if (m_saving->lastSavedSnapshot && matchesLastSaved(current)) {
-        m_saving->unsavedDays.emplace();
+    // Only what an edit changed is compared and written: the days it recorded, and the rest of
+    // the log only after a change of it was announced.
+    std::optional<WorklogSnapshot> settings;
+    if (!m_saving->lastSavedSnapshot || m_saving->settingsUnsaved)
+        settings = settingsSnapshot();
+    const bool settingsChanged =
+        settings && (!m_saving->lastSavedSnapshot || *settings != *m_saving->lastSavedSnapshot);
+    if (!settingsChanged)
+        m_saving->settingsUnsaved = false;
+    if (!settingsChanged && m_days.matchSaved()) {
         assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
         return;
     }
@@ -136,10 +143,12 @@ void WorklogStorePrivate::persistNow(bool storeFirst)
     if (storeFirst && dailyBackupDue())
         before = savedSnapshot();
     try {
-        if (m_saving->lastSavedSnapshot && m_saving->unsavedDays)
-            m_saving->persistence->saveChanges(current, *m_saving->unsavedDays);
+        if (m_saving->lastSavedSnapshot)
+            m_saving->persistence->saveChanges({settingsChanged ? *settings : *m_saving->lastSavedSnapshot,
+                                                settingsChanged, m_days.held(), m_days.changedDays(),
+                                                m_days.blockCount()});
         else
-            m_saving->persistence->save(current);
+            m_saving->persistence->save(snapshot());
     } catch (const std::exception& error) {
         // Session-only: the last saved snapshot stays, so the next successful save writes all since.
         assign(m_saving->persistenceWritable, false, Property::persistenceWritable);
@@ -148,12 +157,11 @@ void WorklogStorePrivate::persistNow(bool storeFirst)
         assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
         return;
     }
-    // Known to differ: a second comparison of the whole log would only repeat the first. The days
-    // written are the store's own.
-    current.days = {};
-    m_saving->lastSavedSnapshot = std::move(current);
-    m_saving->savedDays.clear();
-    m_saving->unsavedDays.emplace();
+    // The days written are the store's own.
+    if (settingsChanged)
+        m_saving->lastSavedSnapshot = std::move(*settings);
+    m_saving->settingsUnsaved = false;
+    m_days.markSaved();
     notify(Property::lastSavedSnapshot);
     assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
     if (storeFirst && before)

@@ -4,7 +4,6 @@
 #include "foundation/core/Date.h"
 #include "persistence/WorklogPersistence.h"
 #include "persistence/WorklogSnapshot.h"
-#include "store/SavedDays.h"
 #include "store/WorklogStorePrivate.h"
 
 #include <QString>
@@ -23,12 +22,25 @@ struct WorklogStorePrivate::SavingState {
     bool persistenceWritable = true;
     bool initialLoadFailed = false;
     std::optional<WorklogSnapshot> failedLoadBaseline;
-    // The last saved snapshot without its days, which savedDays holds as far as they differ from
-    // the store's days.
+    // The last saved snapshot without its days, which the store's days hold as far as they differ
+    // from its own.
     std::optional<WorklogSnapshot> lastSavedSnapshot;
-    SavedDays savedDays;
-    // The days whose blocks may differ from the last saved snapshot's; every day while none.
-    std::optional<std::set<Date>> unsavedDays;
+    // Whether a part of the log besides its days was announced since a save last found the parts
+    // equal to the saved ones or wrote them; every change of one is announced.
+    bool settingsUnsaved = true;
+    static bool partOfSettings(WorklogStoreProperty property)
+    {
+        using P = WorklogStoreProperty;
+        switch (property) {
+        case P::quickTemplates: case P::coreStartMinute: case P::coreEndMinute: case P::workingWeekdays:
+        case P::workSchedules: case P::dayWorkOverrides: case P::calendarSuppressions: case P::reminderSettings:
+        case P::referenceStyles: case P::aiPromptTemplates: case P::statisticsConfiguration:
+        case P::companionJournal: case P::calendar:
+            return true;
+        default:
+            return false;
+        }
+    }
     bool loadedExistingData = false;
     std::unique_ptr<DelayedCall> saveTask;
     Recovery recovery;

@@ -59,7 +59,7 @@ WorklogSearchResults WorklogStorePrivate::search(const QString& query, WorklogSe
     WorklogSearchIndex::Query question{searchTerms(key.query), kind, period};
     if (!m_searchIndex)
         m_searchIndex = std::make_shared<WorklogSearchIndex>();
-    m_searchIndex->update(m_days);
+    m_searchIndex->update(m_days.held());
 
     const std::vector<WorklogSearchIndex::Hit> hits = m_searchIndex->find(question);
 
@@ -85,7 +85,7 @@ WorklogSearchResults WorklogStorePrivate::search(const QString& query, WorklogSe
     std::size_t earlier = 0;
     // The hits come day by day, later days first: the day before the last one found is usually the
     // next, or a few days before it; a day further back is looked up.
-    auto held = m_days.end();
+    auto held = m_days.held().end();
     for (const WorklogSearchIndex::Hit& hit : hits) {
         if (before) {
             const std::vector<WorklogSearchIndex::Hit>& known = before->hits;
@@ -98,12 +98,12 @@ WorklogSearchResults WorklogStorePrivate::search(const QString& query, WorklogSe
             }
         }
         // Until a day is held there is nothing to step back from.
-        if (held != m_days.end()) {
-            for (int step = 0; held != m_days.begin() && step < 4 && hit.day < held->first; ++step)
+        if (held != m_days.held().end()) {
+            for (int step = 0; held != m_days.held().begin() && step < 4 && hit.day < held->first; ++step)
                 --held;
         }
-        if (held == m_days.end() || !(held->first == hit.day))
-            held = m_days.find(hit.day);
+        if (held == m_days.held().end() || !(held->first == hit.day))
+            held = m_days.held().find(hit.day);
         const TimeBlock& block = held->second[hit.position];
         if (m_referenceFilter) {
             const std::vector<WorklogReference>& references = m_searchIndex->references(hit, block);

@@ -30,28 +30,6 @@ WorklogStoreEnvironment completed(WorklogStoreEnvironment environment)
     return environment;
 }
 
-// Calls `differing` with each key whose blocks differ between the logs, a key only one has included.
-template <typename Differing>
-void forEachDifferingDay(const WorklogDays& a, const WorklogDays& b, Differing differing)
-{
-    auto x = a.cbegin();
-    auto y = b.cbegin();
-    while (x != a.cend() || y != b.cend()) {
-        if (y == b.cend() || (x != a.cend() && x->first < y->first)) {
-            differing(x->first);
-            ++x;
-        } else if (x == a.cend() || y->first < x->first) {
-            differing(y->first);
-            ++y;
-        } else {
-            if (x->second != y->second)
-                differing(x->first);
-            ++x;
-            ++y;
-        }
-    }
-}
-
 } // namespace
 
 WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar calendar,
@@ -153,14 +131,7 @@ void WorklogStorePrivate::setDays(WorklogDays days)
 {
     awaitDeferredDays();
     m_cachedSearch.reset();
-    // One walk through both logs finds the days that differ, which the next save compares and writes.
-    bool differs = false;
-    forEachDifferingDay(m_days, days, [&](Date day) {
-        markUnsaved(day);
-        differs = true;
-    });
-    m_days = std::move(days);
-    if (differs)
+    if (m_days.replaceAll(std::move(days)))
         notify(Property::days);
 }
 

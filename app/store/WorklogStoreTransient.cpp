@@ -62,8 +62,8 @@ std::optional<TimeBlock> WorklogStorePrivate::expandedBlock() const
         return std::nullopt;
     const Date key = m_calendar.startOfDay(m_selectedDate);
     awaitDeferredDay(key);
-    const auto day = m_days.find(key);
-    if (day == m_days.end())
+    const auto day = m_days.held().find(key);
+    if (day == m_days.held().end())
         return std::nullopt;
     for (const TimeBlock& block : day->second) {
         if (block.id == *m_expandedBlockID)

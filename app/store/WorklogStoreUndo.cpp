@@ -73,7 +73,7 @@ WorklogUndoSnapshot WorklogStorePrivate::undoSnapshot(Date date) const
     WorklogUndoSnapshot s;
     s.date = date;
     awaitDeferredDay(key);
-    if (const auto day = m_days.find(key); day != m_days.end())
+    if (const auto day = m_days.held().find(key); day != m_days.held().end())
         s.blocks = day->second;
     s.selectedBlockID = m_selectedBlockID;
     if (const auto suppressed = m_calendarSuppressions.find(key); suppressed != m_calendarSuppressions.end())
@@ -136,7 +136,7 @@ void WorklogStorePrivate::storeDayBlocks(Date dayKey, std::vector<TimeBlock> blo
 {
     awaitDeferredDay(dayKey);
     if (std::any_of(blocks.begin(), blocks.end(), WorklogBounds::exceeds) &&
-        WorklogBounds::fitEnteredTexts(measuredAgainst(m_days, dayKey, longTextBlocks(m_days)), blocks))
+        WorklogBounds::fitEnteredTexts(measuredAgainst(m_days.held(), dayKey, longTextBlocks(m_days.held())), blocks))
         announceCutText();
     restoreDayBlocks(dayKey, std::move(blocks));
 }
@@ -145,9 +145,7 @@ void WorklogStorePrivate::restoreDayBlocks(Date dayKey, std::vector<TimeBlock> b
 {
     sortInBlockOrder(blocks);
     awaitDeferredDay(dayKey);
-    markUnsaved(dayKey);
-    m_days[dayKey] = std::move(blocks);
-    m_cachedSearch.reset();
+    m_days.replaceDay(dayKey, std::move(blocks));
     notify(Property::days);
 }
 
@@ -160,8 +158,8 @@ void WorklogStorePrivate::fitEnteredDays(WorklogDays& days)
         if (std::none_of(blocks.begin(), blocks.end(), WorklogBounds::exceeds))
             continue;
         if (!held)
-            held = longTextBlocks(m_days);
-        cut |= WorklogBounds::fitEnteredTexts(measuredAgainst(m_days, key, *held), blocks);
+            held = longTextBlocks(m_days.held());
+        cut |= WorklogBounds::fitEnteredTexts(measuredAgainst(m_days.held(), key, *held), blocks);
     }
     if (cut)
         announceCutText();

@@ -101,7 +101,7 @@ protected:
     // Puts blocks on a day of the log as a stored edit would.
     void putBlocks(QDate day, std::vector<TimeBlock> blocks)
     {
-        WorklogDays days = store->days();
+        WorklogDays days = store->allDays();
         days[dayKey(day)] = std::move(blocks);
         store->setDays(std::move(days));
     }

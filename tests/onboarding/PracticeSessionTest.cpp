@@ -34,7 +34,7 @@ TEST_F(PracticeSessionTest, APracticeIsAnEmptyInMemoryLogWithTheRealHoursAndTheS
     const WorklogStore& p = *practice();
     EXPECT_TRUE(storePractice(p).isPracticeMode());
     EXPECT_FALSE(storeDemo(p).isDemoMode());
-    EXPECT_TRUE(std::all_of(p.days().begin(), p.days().end(), [](const auto& d) { return d.second.empty(); }));
+    EXPECT_TRUE(std::all_of(p.allDays().begin(), p.allDays().end(), [](const auto& d) { return d.second.empty(); }));
     EXPECT_TRUE(storeTemplates(p).quickTemplates().empty());
     EXPECT_EQ(storeSchedules(p).coreStartMinute(), 450);
     EXPECT_EQ(storeSchedules(p).coreEndMinute(), 960);

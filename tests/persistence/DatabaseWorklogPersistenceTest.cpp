@@ -764,7 +764,7 @@ TEST_F(DatabasePersistence, SuppressionsAndDayOverridesOfDaysNoCalendarPlacesAre
         WorklogSnapshot saved;
     } saves[] = {
         {"a whole save", [&] { p->save(edited); }, edited},
-        {"a save of a changed day", [&] { p->saveChanges(emptied, {day3}); }, emptied},
+        {"a save of a changed day", [&] { saveChanges(*p, emptied, {day3}); }, emptied},
         {"a save by a store that loaded nothing", [&] { open()->save(edited); }, edited},
     };
     for (const auto& s : saves) {
@@ -907,12 +907,12 @@ TEST_F(DatabasePersistence, ABlockPlacedAgainTakesTheSetAsideRowOfItsIdOnlyWhere
     } saves[] = {
         {"a whole save", [&](DatabaseWorklogPersistence& p) { p.save(whole); }, "", true},
         {"a save of the changed days", [&](DatabaseWorklogPersistence& p) {
-             p.saveChanges(whole, {day3, day3.addingSeconds(86400)});
+             saveChanges(p, whole, {day3, day3.addingSeconds(86400)});
          }, "", true},
         {"a whole save, the row edited", [&](DatabaseWorklogPersistence& p) { p.save(whole); },
          ", title = 'Später', note = 'Nachgetragen'", false},
         {"a save of the changed days, the row's times edited",
-         [&](DatabaseWorklogPersistence& p) { p.saveChanges(whole, {day3, day3.addingSeconds(86400)}); },
+         [&](DatabaseWorklogPersistence& p) { saveChanges(p, whole, {day3, day3.addingSeconds(86400)}); },
          ", endMinute = endMinute + 5", false},
     };
     for (const auto& s : saves) {
@@ -1155,7 +1155,7 @@ TEST_F(DatabasePersistence, ASaveOfTheChangedDaysWritesWhatAWholeSaveWrites)
             whole.save(edited);
             DatabaseWorklogPersistence changed(QStringLiteral("KavelWorklog"), false, changedPath);
             changed.save(threeDays());
-            changed.saveChanges(edited, c.changed);
+            saveChanges(changed, edited, c.changed);
         }
         const auto loaded = [](const QString& file) {
             return DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, file).load();
@@ -1216,7 +1216,7 @@ TEST_F(DatabasePersistence, EveryAttributeChangedOnItsOwnIsWrittenWhateverTheRow
                     ASSERT_EQ(store->load()->days, base().days);
                 }
                 if (changedDaysOnly)
-                    store->saveChanges(edited, {day1});
+                    saveChanges(*store, edited, {day1});
                 else
                     store->save(edited);
                 store.reset();
@@ -1438,7 +1438,7 @@ TEST_F(DatabasePersistence, ASaveAfterTheFileWasRemovedOrMovedAwayWritesTheWhole
         ASSERT_FALSE(QFileInfo::exists(store));
         WorklogSnapshot second = first;
         second.days[day3] = {makeBlock(7, 600, 660)};
-        p.saveChanges(second, {day3});
+        saveChanges(p, second, {day3});
         // Said at once, with where the old file went.
         const std::optional<ReplacedStoreFile> replaced = p.takeReplacedStoreFile();
         ASSERT_TRUE(replaced);
@@ -1452,7 +1452,7 @@ TEST_F(DatabasePersistence, ASaveAfterTheFileWasRemovedOrMovedAwayWritesTheWhole
         }
 
         second.days[day3].push_back(makeBlock(8, 700, 760));
-        p.saveChanges(second, {day3});
+        saveChanges(p, second, {day3});
         EXPECT_FALSE(p.takeReplacedStoreFile());
         EXPECT_EQ(fresh(store), second);
     }
@@ -1575,7 +1575,7 @@ TEST_F(DatabasePersistence, AFileThatComesBackToThePathIsSavedIntoAgain)
     EXPECT_EQ(now.st_ino, original.st_ino);
     EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, store).load(), later);
     later.days[day3].push_back(makeBlock(8, 700, 760));
-    p.saveChanges(later, {day3});
+    saveChanges(p, later, {day3});
     EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, store).load(), later);
 }
 
@@ -1836,7 +1836,7 @@ TEST_F(DatabasePersistence, EveryFileThatTakesThePathStaysInUseForOtherPrograms)
         const QString title = QStringLiteral("Nach Besuch %1").arg(++saves);
         log.days[day3].push_back(makeBlock(300 + saves, 600 + saves, 660));
         log.days[day3].back().title = title;
-        p.saveChanges(log, {day3});
+        saveChanges(p, log, {day3});
         EXPECT_EQ(anotherProgramReads(store, QStringLiteral("SELECT count(*) = 1 FROM StoredTimeBlock WHERE title = '") +
                                                  title + u'\''),
                   yes);

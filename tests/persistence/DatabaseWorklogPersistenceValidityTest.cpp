@@ -228,7 +228,7 @@ TEST(StoreFileValidity, EverySaveRestoreAndReplacementLeavesAValidLogAndEverySet
                     for (const auto& [day, blocks] : *days)
                         changed.insert(day);
                 }
-                p->saveChanges(edited, changed);
+                saveChanges(*p, edited, changed);
             } else {
                 p->save(edited);
             }

@@ -4,6 +4,7 @@
 // a second SQLite connection on a store file, another process on it, and the immutable flag of a
 // file.
 #include "persistence/BackupDocument.h"
+#include "persistence/WorklogPersistence.h"
 #include "persistence/WorklogSnapshot.h"
 
 #include "foundation/core/Json.h"
@@ -35,6 +36,18 @@
 
 namespace kavel::test {
 
+// A save of `snapshot` told that only the blocks of `changed` days may differ from what `p` last
+// stored or loaded.
+inline void saveChanges(WorklogPersistence& p, const WorklogSnapshot& snapshot, const std::set<Date>& changed,
+                        bool settingsChanged = true)
+{
+    std::size_t blocks = 0;
+    for (const auto& [day, list] : snapshot.days)
+        blocks += list.size();
+    WorklogSnapshot settings = snapshot;
+    settings.days.clear();
+    p.saveChanges({settings, settingsChanged, snapshot.days, changed, blocks});
+}
 
 inline QUuid idFromText(const char* text)
 {

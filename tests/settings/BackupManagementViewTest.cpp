@@ -525,7 +525,7 @@ TEST_F(BackupManagementViewTest, CopiesOfTheStoreAndWhatQuittingKeptAreListedAnd
     QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("restoreConfirm")), Qt::LeftButton);
     settle();
     EXPECT_EQ(noteText(QStringLiteral("backupSuccess")), l10n(u"Die Sicherung wurde wiederhergestellt."));
-    EXPECT_TRUE(store->days() == copied.snapshot.days);
+    EXPECT_TRUE(store->allDays() == copied.snapshot.days);
     EXPECT_EQ(fixture.calendarService->selectedCalendarIdentifier(), QStringLiteral("arbeit"));
 }
 

@@ -697,11 +697,11 @@ TEST_F(AppFixture, TheDemoWindowsShowTheirOwnInMemoryStoresAndComeBackUnchanged)
     storeDemo(*app->store()).requestGeneratedDemo()();
     ASSERT_NE(generated.window(), nullptr);
     EXPECT_EQ(generated.window()->windowTitle(), QStringLiteral("KavelWorklog · English Demo"));
-    const WorklogDays days = generated.store()->days();
+    const WorklogDays days = generated.store()->allDays();
     EXPECT_GT(days.size(), 80u);
     generated.window()->close();
     storeDemo(*app->store()).requestGeneratedDemo()();
-    EXPECT_EQ(generated.store()->days(), days);
+    EXPECT_EQ(generated.store()->allDays(), days);
     EXPECT_TRUE(generated.window()->isVisible());
 
     app->demoWindowController().show();

@@ -69,7 +69,7 @@ struct WorklogStoreProbe {
     static std::size_t savedDaysApart(const WorklogStore& s)
     {
         storeData(s).awaitDeferredDays();
-        return storeData(s).m_saving->savedDays.differingDays();
+        return storeData(s).m_days.differingDays();
     }
     static const std::optional<WorklogSnapshot>& failedLoadBaseline(const WorklogStore& s)
     {
@@ -147,9 +147,34 @@ public:
         stored = snapshot;
         saved.push_back(snapshot);
     }
+    // Writes only what it is told changed, as a store file does: every other day, and the settings
+    // unless they changed, stay as stored.
+    void saveChanges(const WorklogChanges& changes) override
+    {
+        if (saveFailure)
+            throw PersistenceFailure::unavailable(*saveFailure);
+        WorklogSnapshot next = changes.settingsChanged || !stored ? changes.settings : *stored;
+        next.days = stored ? stored->days : WorklogDays{};
+        for (const Date day : changes.changedDays) {
+            const auto now = changes.days.find(day);
+            if (now == changes.days.end())
+                next.days.erase(day);
+            else
+                next.days[day] = now->second;
+        }
+        stored = std::move(next).normalized();
+        saved.push_back(*stored);
+        told.push_back({changes.changedDays, changes.settingsChanged});
+    }
     std::optional<qint64> sizeOnDisk() const override { return storedSize; }
     std::optional<SetAsideEntries> setAsideEntries() const override { return setAside; }
 
+    // What each saveChanges was told.
+    struct Told {
+        std::set<Date> days;
+        bool settings = false;
+    };
+    std::vector<Told> told;
     std::optional<WorklogSnapshot> stored;
     std::optional<qint64> storedSize;
     std::optional<SetAsideEntries> setAside;
@@ -260,7 +285,7 @@ inline int count(const QSignalSpy& spy, WorklogStoreProperty property)
 inline void editDay(WorklogStore& store, Date day, const std::function<void(std::vector<TimeBlock>&)>& change)
 {
     WorklogStoreProbe::registerUndo(store, day);
-    WorklogDays days = store.days();
+    WorklogDays days = store.allDays();
     change(days[day]);
     sortInBlockOrder(days[day]);
     store.setDays(std::move(days));

@@ -50,7 +50,7 @@ struct AIProposalsFixture : ::testing::Test {
         store->setDays({{dayKey(today), {meeting}}, {dayKey(yesterday), {earlier}}});
         storeSaving(*store).flushPersistence();
     }
-    WorklogDays baseline() const { return store->days(); }
+    WorklogDays baseline() const { return store->allDays(); }
 };
 
 TEST_F(AIProposalsFixture, IssuesNameEachProblemOnceInTextOrder)
@@ -166,7 +166,7 @@ TEST_F(AIProposalsFixture, ApplyingWritesFirstAndUndoesAsOneStepWithItsProjectTa
     }
 
     storeUndo(*store).undoLastTimeChange();
-    WorklogDays undone = store->days();
+    WorklogDays undone = store->allDays();
     // Undo leaves tomorrow's key behind with an empty list.
     std::erase_if(undone, [](const auto& day) { return day.second.empty(); });
     EXPECT_EQ(undone, before.days);
@@ -190,14 +190,14 @@ TEST_F(AIProposalsFixture, AFailedWriteOrAStorageErrorChangesNothing)
     EXPECT_EQ(storeBanners(*store).persistenceErrorMessage(), std::nullopt);
 
     // Once the store is session-only, applying says so instead.
-    WorklogDays days = store->days();
+    WorklogDays days = store->allDays();
     days[dayKey(today)].push_back(block(60, 1200, 1230));
     store->setDays(days);
     storeSaving(*store).flushPersistence();
     ASSERT_TRUE(storeBanners(*store).persistenceErrorMessage());
     const WorklogSnapshot sessionOnly = storeSaving(*store).snapshot();
     try {
-        storeAIProposals(*store).applyAIProposals(proposals, store->days());
+        storeAIProposals(*store).applyAIProposals(proposals, store->allDays());
         ADD_FAILURE() << "applied while session-only";
     } catch (const AIValidationError& error) {
         EXPECT_EQ(error.text(), *storeBanners(*store).persistenceErrorMessage());

@@ -115,7 +115,7 @@ TEST(WorklogStoreBackupRestore, ALogBeyondWhatTheViewsDrawIsKeptBackedUpAndResto
         std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path),
         WorklogInitialContent::empty, false, true, service, &fakes.defaults, fakes.environment());
     ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
-    ASSERT_TRUE(store->days() == stored.days);
+    ASSERT_TRUE(store->allDays() == stored.days);
 
     // An edit of another entry of that day keeps the stored texts whole, and says nothing of cutting.
     storeSelection(*store).setSelectedDate(crowdedDay);
@@ -124,7 +124,7 @@ TEST(WorklogStoreBackupRestore, ALogBeyondWhatTheViewsDrawIsKeptBackedUpAndResto
     storeBlockEdits(*store).setBlocks(day);
     storeSaving(*store).flushPersistence();
     EXPECT_FALSE(storeBanners(*store).statusMessage());
-    const WorklogDays edited = store->days();
+    const WorklogDays edited = store->allDays();
     ASSERT_EQ(edited.at(crowdedDay).size(), 1500u);
     EXPECT_TRUE(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).load()->days == edited);
 
@@ -145,7 +145,7 @@ TEST(WorklogStoreBackupRestore, ALogBeyondWhatTheViewsDrawIsKeptBackedUpAndResto
     const BackupDocument newest = BackupService::read(kept.front());
     EXPECT_EQ(BackupPreview::make(newest).entryCount, 1501);
     storeBackups(*store).restore(newest);
-    EXPECT_TRUE(store->days() == edited);
+    EXPECT_TRUE(store->allDays() == edited);
     EXPECT_TRUE(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).load()->days == edited);
 }
 
@@ -200,15 +200,15 @@ TEST(WorklogStoreBackupRestore, ALogPastTheBackupFileLimitIsBackedUpAsCopiesOfTh
                                     QStringLiteral("Tag-2026-03-04.store")}));
     EXPECT_FALSE(storeBanners(*store).scheduledBackupWarning());
     EXPECT_EQ(storeBanners(*store).scheduledBackupRevision(), 1);
-    const WorklogDays saved = store->days();
+    const WorklogDays saved = store->allDays();
     EXPECT_FALSE(storeBanners(*store).storeCopyNotice());
 
     // An unsaved edit, then the day's backup restored: the safety copy holds the edit, and the
     // restore brings back the log as it was before the first save.
     editDay(*store, dayKey(today), [](auto& blocks) { blocks.front().title = QStringLiteral("ungespeichert"); });
-    const WorklogDays edited = store->days();
+    const WorklogDays edited = store->allDays();
     storeBackups(*store).restore(BackupService::read(service->available().back()));
-    EXPECT_TRUE(store->days() == stored.days);
+    EXPECT_TRUE(store->allDays() == stored.days);
     EXPECT_TRUE(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).load()->days == stored.days);
     const QStringList safety = files().filter(QStringLiteral("Vor-Wiederherstellung-"));
     ASSERT_EQ(safety.size(), 1);
@@ -242,11 +242,11 @@ TEST(WorklogStoreBackupRestore, AnEntrySetAsideInTheStoreFileIsPlacedAgainByARes
         WorklogInitialContent::empty, false, true, std::make_shared<BackupService>(dir.filePath(QStringLiteral("backups"))),
         &fakes.defaults, fakes.environment());
     ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
-    ASSERT_EQ(store->days(), (WorklogDays{{dayKey(today), {block(2, 480, 540)}}}));
+    ASSERT_EQ(store->allDays(), (WorklogDays{{dayKey(today), {block(2, 480, 540)}}}));
     ASSERT_TRUE(storeBanners(*store).setAsideNotice());
 
     storeBackups(*store).restore(backup);
-    EXPECT_EQ(store->days(), saved.days);
+    EXPECT_EQ(store->allDays(), saved.days);
     EXPECT_FALSE(storeBanners(*store).setAsideNotice());
     auto reopened = std::make_unique<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path);
     EXPECT_EQ(reopened->load()->days, saved.days);
@@ -312,7 +312,7 @@ TEST(WorklogStoreBackupRestore, SettingsThatNameAnUnplaceableDayAreSetAsideAndKe
         ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
 
         storeBackups(*store).restore(backup);
-        EXPECT_EQ(store->days(), saved.days);
+        EXPECT_EQ(store->allDays(), saved.days);
         EXPECT_EQ(storeSchedules(*store).workSchedules(), c.schedulesInUse);
         EXPECT_EQ(storeSchedules(*store).dayWorkOverrides(), c.overridesInUse);
         EXPECT_EQ(storeStatistics(*store).statisticsConfiguration().savedViews, std::vector<SavedStatisticsView>{});
@@ -478,9 +478,9 @@ TEST(WorklogStoreRestore, ARestoreKeepsASafetyBackupWritesTheBackupAndOnlyThenTa
 
     // Shown under the local day keys, with the backup's settings.
     const Date restoredDay = dayKey(today.addDays(-2));
-    EXPECT_EQ(f.store->days(), written.days);
-    ASSERT_EQ(f.store->days().count(restoredDay), 1u);
-    EXPECT_EQ(f.store->days().at(restoredDay).size(), 2u);
+    EXPECT_EQ(f.store->allDays(), written.days);
+    ASSERT_EQ(f.store->allDays().count(restoredDay), 1u);
+    EXPECT_EQ(f.store->allDays().at(restoredDay).size(), 2u);
     EXPECT_EQ(storeSchedules(*f.store).coreStartMinute(), 450);
     EXPECT_EQ(storeSchedules(*f.store).workingWeekdays(), (std::set<std::int64_t>{2, 3, 4}));
     EXPECT_TRUE(storeReminders(*f.store).reminderSettings().enabled);

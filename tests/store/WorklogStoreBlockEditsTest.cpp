@@ -335,7 +335,7 @@ TEST(WorklogStoreBlockEdits, StoredLongTextsStayWholeThroughEditsUndoAndRedo)
          [&](WorklogStore& store) {
              const std::vector<WorklogUndoSnapshot> before{WorklogStoreProbe::undoSnapshot(store, dayKey(today)),
                                                            WorklogStoreProbe::undoSnapshot(store, yesterday)};
-             WorklogDays days = store.days();
+             WorklogDays days = store.allDays();
              days[yesterday] = {stored};
              std::erase(days[dayKey(today)], stored);
              store.setDays(days);
@@ -365,7 +365,7 @@ TEST(WorklogStoreBlockEdits, StoredLongTextsStayWholeThroughEditsUndoAndRedo)
         EditingFixture f({stored, block(2, 800, 830)});
         path.act(*f.store);
         storeSaving(*f.store).flushPersistence();
-        expectWhole(f.store->days(), path.carriers);
+        expectWhole(f.store->allDays(), path.carriers);
         ASSERT_FALSE(f.persistence->saved.empty());
         expectWhole(f.persistence->saved.back().days, path.carriers);
         EXPECT_FALSE(storeBanners(*f.store).statusMessage()) << storeBanners(*f.store).statusMessage()->toStdString();

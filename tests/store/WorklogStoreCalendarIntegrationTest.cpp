@@ -99,7 +99,7 @@ TEST(WorklogStoreCalendarIntegration, WithoutIntegrationTheStoreLeavesTheCalenda
     EXPECT_FALSE(f.calendarService->automaticallyConfirmEvents());
     EXPECT_EQ(f.reads(), 0u);
     EXPECT_TRUE(storeCalendarIntegration(*f.store).calendarRefreshRequested());
-    EXPECT_TRUE(f.store->days().empty());
+    EXPECT_TRUE(f.store->allDays().empty());
 }
 
 TEST(WorklogStoreCalendarIntegration, PreparingImportsTheSelectedDayAndPublishesTheImport)

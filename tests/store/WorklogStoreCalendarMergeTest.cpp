@@ -362,7 +362,7 @@ TEST(WorklogStoreCalendarMerge, TheFirstRealDataReplacesTheSampleDayOnlyOnce)
     auto store = f.make(WorklogInitialContent::sample);
     ASSERT_EQ(storeDayQueries(*store).blocks(dayKey(today)), WorklogStore::sampleBlocks());
     const TimeBlock ownEntry = block(9, 1100, 1130);
-    WorklogDays days = store->days();
+    WorklogDays days = store->allDays();
     days[dayKey(today)].push_back(ownEntry);
     store->setDays(days);
 
@@ -374,7 +374,7 @@ TEST(WorklogStoreCalendarMerge, TheFirstRealDataReplacesTheSampleDayOnlyOnce)
 
     // A sample block that turns up again afterwards is the user's business.
     const TimeBlock sample = WorklogStore::sampleBlocks().front();
-    days = store->days();
+    days = store->allDays();
     days[dayKey(today)].push_back(sample);
     store->setDays(days);
     storeCalendarIntegration(*store).applyCalendarEvents({event(1, 9, 0, 10, 0)}, at(today, 12), cal);

@@ -152,13 +152,13 @@ TEST_F(CompanionFixture, ASessionFromAnotherZoneLandsOnItsCalendarDateAndIsNever
     journal({session});
 
     ASSERT_TRUE(storeCompanion(*store).commitCompanion(session.id));
-    ASSERT_EQ(store->days().size(), 1u);
-    EXPECT_EQ(store->days().begin()->first, dayKey(today));
+    ASSERT_EQ(store->allDays().size(), 1u);
+    EXPECT_EQ(store->allDays().begin()->first, dayKey(today));
     using Times = std::vector<std::pair<std::int64_t, std::int64_t>>;
     EXPECT_EQ(times(today), (Times{{540, 600}}));
 
     // The booked block was moved since; the session turns up in the journal again.
-    WorklogDays days = store->days();
+    WorklogDays days = store->allDays();
     days[dayKey(today)][0].startMinute = 1000;
     days[dayKey(today)][0].endMinute = 1060;
     store->setDays(days);

@@ -262,7 +262,7 @@ TEST(WorklogStoreCreation, ARecentActivityIsPlacedAgainWithItsNote)
     f.store->setDays({{dayKey(yesterday), {shortCall}}});
     const Date now = at(today, 10);
     const std::vector<RecentActivity> suggested =
-        RecentActivity::suggestions(f.store->days(), now, Calendar(berlin), 5);
+        RecentActivity::suggestions(f.store->allDays(), now, Calendar(berlin), 5);
     ASSERT_EQ(suggested.size(), 1u);
 
     const std::optional<QUuid> id = storeCreation(*f.store).createFromRecentActivity(suggested.front(), now);
@@ -296,7 +296,7 @@ TEST(WorklogStoreCreation, ARecentActivityWaitsUntilTheStoreIsFreeAndMustStillBe
         SCOPED_TRACE(row.name);
         EditingFixture f;
         f.store->setDays({{dayKey(yesterday), {done}}});
-        const RecentActivity activity = RecentActivity::suggestions(f.store->days(), now, Calendar(berlin), 5).at(0);
+        const RecentActivity activity = RecentActivity::suggestions(f.store->allDays(), now, Calendar(berlin), 5).at(0);
         row.arrange(*f.store);
 
         EXPECT_FALSE(storeCreation(*f.store).createFromRecentActivity(activity, now));

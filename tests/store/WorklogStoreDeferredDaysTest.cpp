@@ -132,7 +132,7 @@ TEST_F(DeferredDays, TheWeeksAroundTheSelectedDayComeAtOnceAndTheRestWhenSomethi
 
     EXPECT_EQ(storeDayQueries(*store).blocks(farDay), storeDayQueries(*whole).blocks(farDay));
     EXPECT_EQ(*persistence->laterReads, 1);
-    EXPECT_EQ(store->days(), whole->days());
+    EXPECT_EQ(store->allDays(), whole->allDays());
     EXPECT_EQ(storeSaving(*store).snapshot(), storeSaving(*whole).snapshot());
     EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*store), WorklogStoreProbe::lastSavedSnapshot(*whole));
     EXPECT_EQ(WorklogStoreProbe::liveCalendarDates(*store), WorklogStoreProbe::liveCalendarDates(*whole));
@@ -143,7 +143,7 @@ TEST_F(DeferredDays, TheWeeksAroundTheSelectedDayComeAtOnceAndTheRestWhenSomethi
     // The background job comes too late to read anything again.
     held.front()();
     EXPECT_EQ(*persistence->laterReads, 1);
-    EXPECT_EQ(store->days(), whole->days());
+    EXPECT_EQ(store->allDays(), whole->allDays());
 }
 
 // A log kept in another zone: the days found first and the rest, read and moved on another
@@ -167,7 +167,7 @@ TEST_F(DeferredDays, TheRestOfALogKeptInAnotherZoneMovesOntoTheDaysAWholeLoadGiv
         const Date now = at(today, 10);
         EXPECT_EQ(storeDayQueries(*store).blocks(now), storeDayQueries(*whole).blocks(now));
         held.front()();
-        EXPECT_EQ(store->days(), whole->days());
+        EXPECT_EQ(store->allDays(), whole->allDays());
         EXPECT_EQ(storeSaving(*store).snapshot(), storeSaving(*whole).snapshot());
         EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*store), WorklogStoreProbe::lastSavedSnapshot(*whole));
         EXPECT_EQ(WorklogStoreProbe::liveCalendarDates(*store), WorklogStoreProbe::liveCalendarDates(*whole));
@@ -199,7 +199,7 @@ TEST_F(DeferredDays, ALogWithoutItsZoneLoadsWholeOrNotAtAllLikeAWholeLoad)
         for (std::function<void()>& job : held)
             job();
         EXPECT_EQ(storeBanners(*store).persistenceErrorMessage(), storeBanners(*whole).persistenceErrorMessage());
-        EXPECT_EQ(store->days(), whole->days());
+        EXPECT_EQ(store->allDays(), whole->allDays());
         EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*store), WorklogStoreProbe::lastSavedSnapshot(*whole));
 
         // A failed load writes nothing over the stored log, the days it never showed included.
@@ -214,7 +214,7 @@ TEST_F(DeferredDays, EveryQuestionAboutTheWholeLogWaitsForTheRestAndGetsTheWhole
 {
     const Date now = at(today, 10);
     const std::vector<std::pair<const char*, std::function<bool(const WorklogStore&, const WorklogStore&)>>> cases = {
-        {"days", [](const auto& s, const auto& w) { return s.days() == w.days(); }},
+        {"days", [](const auto& s, const auto& w) { return s.allDays() == w.allDays(); }},
         {"snapshot",
          [](const auto& s, const auto& w) { return storeSaving(s).snapshot() == storeSaving(w).snapshot(); }},
         {"last saved",
@@ -264,7 +264,7 @@ TEST_F(DeferredDays, TheRestReadOnAnotherThreadJoinsTheLogWithoutAnAnnouncement)
     EXPECT_FALSE(WorklogStoreProbe::deferredDaysPending(*store));
     EXPECT_EQ(*persistence->laterReads, 1);
     EXPECT_EQ(changes.count(), 0);
-    EXPECT_EQ(store->days(), reference()->days());
+    EXPECT_EQ(store->allDays(), reference()->allDays());
 }
 
 TEST_F(DeferredDays, ASaveBeforeTheRestCameInKeepsEveryStoredDay)
@@ -422,7 +422,7 @@ TEST_F(DeferredDays, RowsOnDaysNoCalendarPlacesAreSetAsideAndTheRestOfTheLogOpen
                               false);
             EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage());
             EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*store));
-            EXPECT_TRUE(store->days() == days);
+            EXPECT_TRUE(store->allDays() == days);
             EXPECT_EQ(storeSchedules(*store).dayWorkOverrides(), overrides);
             EXPECT_EQ(storeBanners(*store).setAsideNotice(), setAsideWords(c.entries, c.dayRecords, path()));
             EXPECT_FALSE(storeBanners(*store).statusMessage());
@@ -524,7 +524,7 @@ TEST_F(DeferredDays, SettingsThatNameADayNoCalendarPlacesAreSetAsideAndKeptAsSto
                                                                            path()),
                               false);
             ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
-            EXPECT_TRUE(store->days() == days);
+            EXPECT_TRUE(store->allDays() == days);
             EXPECT_EQ(storeSchedules(*store).workSchedules(), c.schedulesInUse);
             EXPECT_EQ(storeStatistics(*store).statisticsConfiguration().savedViews, c.viewsInUse);
             EXPECT_EQ(storeBanners(*store).setAsideNotice(), setAsideWords(0, 0, path(), c.aside));
@@ -617,7 +617,7 @@ TEST_F(DeferredDays, AFileOfOnlyRowsNoCalendarPlacesOpensAsAStoredLogWithTheBann
                               false);
             EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage());
             EXPECT_TRUE(storeStorage(*store).loadedExistingData());
-            EXPECT_TRUE(store->days().empty());
+            EXPECT_TRUE(store->allDays().empty());
             EXPECT_EQ(storeBanners(*store).setAsideNotice(), setAsideWords(c.entries, c.dayRecords, path()));
 
             editDay(*store, dayKey(today), [&](auto& blocks) { blocks.push_back(block(1, 480, 540)); });

@@ -58,10 +58,10 @@ TEST(WorklogStoreDemo, GeneratedDataAreReproducibleAndStartFromDefaultSettings)
     const Date now = at(today, 9);
     ASSERT_TRUE(storeDemo(*demo).generateDemoData(now, 42));
     ASSERT_TRUE(storeDemo(*again).generateDemoData(now, 42));
-    EXPECT_EQ(demo->days(), again->days());
+    EXPECT_EQ(demo->allDays(), again->allDays());
     EXPECT_EQ(templateShapes(storeTemplates(*demo).quickTemplates()),
               templateShapes(storeTemplates(*again).quickTemplates()));
-    EXPECT_FALSE(demo->days().empty());
+    EXPECT_FALSE(demo->allDays().empty());
     EXPECT_EQ(storeDemo(*demo).demoReferenceDate(), now);
     ASSERT_TRUE(storeDemo(*demo).demoPeriod());
     EXPECT_EQ(storeSelection(*demo).selectedDate(), dayKey(today));
@@ -76,7 +76,7 @@ TEST(WorklogStoreDemo, GeneratedDataAreReproducibleAndStartFromDefaultSettings)
 
     auto other = f.make(WorklogInitialContent::empty, true);
     ASSERT_TRUE(storeDemo(*other).generateDemoData(now, 43));
-    EXPECT_NE(other->days(), demo->days());
+    EXPECT_NE(other->allDays(), demo->allDays());
 }
 
 TEST(WorklogStoreDemo, MonthButtonsKeepTheDayOfMonthOrTakeTheMonthsLastDay)
@@ -106,7 +106,7 @@ TEST(WorklogStoreDemo, ResettingTheSampleDemoBringsBackTheSampleDay)
     StoreFixture f;
     auto demo = f.make(WorklogInitialContent::sample, true);
     const QDate later = today.addDays(3);
-    WorklogDays days = demo->days();
+    WorklogDays days = demo->allDays();
     days[dayKey(today)].clear();
     demo->setDays(days);
     storeCalendarIntegration(*demo).setCalendarSuppressions(
@@ -116,7 +116,7 @@ TEST(WorklogStoreDemo, ResettingTheSampleDemoBringsBackTheSampleDay)
 
     storeDemo(*demo).reset(at(later, 8));
     EXPECT_EQ(storeSelection(*demo).selectedDate(), dayKey(later));
-    EXPECT_EQ(demo->days(), (WorklogDays{{dayKey(later), WorklogStore::sampleBlocks()}}));
+    EXPECT_EQ(demo->allDays(), (WorklogDays{{dayKey(later), WorklogStore::sampleBlocks()}}));
     EXPECT_TRUE(storeCalendarIntegration(*demo).calendarSuppressions().empty());
     EXPECT_FALSE(storeNavigation(*demo).gapsCollapsed());
     EXPECT_FALSE(storeSheets(*demo).templateFormOpen());
@@ -124,7 +124,7 @@ TEST(WorklogStoreDemo, ResettingTheSampleDemoBringsBackTheSampleDay)
     auto empty = f.make(WorklogInitialContent::empty, true);
     editDay(*empty, dayKey(today), [](std::vector<TimeBlock>& blocks) { blocks.push_back(block(1, 600, 660)); });
     storeDemo(*empty).reset(at(later, 8));
-    EXPECT_TRUE(empty->days().empty());
+    EXPECT_TRUE(empty->allDays().empty());
     EXPECT_TRUE(f.persistence->saved.empty());
 }
 

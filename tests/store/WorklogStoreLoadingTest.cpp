@@ -40,7 +40,7 @@ TEST(WorklogStoreLoading, NothingStoredSeedsTheDefaultsAndTheFirstSaveTakesNoDai
     StoreFixture f;
     auto store = f.make();
 
-    EXPECT_TRUE(store->days().empty());
+    EXPECT_TRUE(store->allDays().empty());
     EXPECT_EQ(storeTemplates(*store).quickTemplates(), WorklogStore::defaultTemplates());
     EXPECT_EQ(storeSchedules(*store).coreStartMinute(), 480);
     EXPECT_EQ(storeSchedules(*store).coreEndMinute(), 1020);
@@ -61,10 +61,10 @@ TEST(WorklogStoreLoading, SampleStoresHoldTheSameSevenBlocksOnTheirCreationDay)
     StoreFixture g;
     auto second = g.make(WorklogInitialContent::sample);
 
-    ASSERT_EQ(first->days().size(), 1u);
-    EXPECT_EQ(first->days().begin()->first, dayKey(today));
-    EXPECT_EQ(first->days().begin()->second.size(), 7u);
-    EXPECT_EQ(first->days(), second->days());
+    ASSERT_EQ(first->allDays().size(), 1u);
+    EXPECT_EQ(first->allDays().begin()->first, dayKey(today));
+    EXPECT_EQ(first->allDays().begin()->second.size(), 7u);
+    EXPECT_EQ(first->allDays(), second->allDays());
     EXPECT_EQ(storeTemplates(*first).quickTemplates(), storeTemplates(*second).quickTemplates());
 }
 
@@ -83,7 +83,7 @@ TEST(WorklogStoreLoading, AStoredLogIsTakenOverWithDefaultsForItsAbsentParts)
     auto store = f.make(WorklogInitialContent::sample);
 
     EXPECT_TRUE(storeStorage(*store).loadedExistingData());
-    EXPECT_EQ(store->days(), stored.days);
+    EXPECT_EQ(store->allDays(), stored.days);
     EXPECT_EQ(storeTemplates(*store).quickTemplates(), stored.quickTemplates);
     EXPECT_EQ(storeSchedules(*store).coreStartMinute(), 420);
     EXPECT_TRUE(storeReminders(*store).reminderSettings().enabled);
@@ -107,9 +107,9 @@ TEST(WorklogStoreLoading, ALogFromAnotherZoneIsShownUnderLocalKeysAndRewrittenSo
     f.persistence->stored = stored;
     auto store = f.make();
 
-    ASSERT_EQ(store->days().size(), 1u);
-    EXPECT_EQ(store->days().begin()->first, dayKey(today));
-    EXPECT_EQ(store->days().begin()->second, stored.days.begin()->second);
+    ASSERT_EQ(store->allDays().size(), 1u);
+    EXPECT_EQ(store->allDays().begin()->first, dayKey(today));
+    EXPECT_EQ(store->allDays().begin()->second, stored.days.begin()->second);
     EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*store), stored);
 
     f.scheduler.advance(WorklogStoreSaving::saveDebounce - std::chrono::milliseconds(1));
@@ -161,7 +161,7 @@ TEST(WorklogStoreLoading, AFailedLoadSeedsTheSessionAndTakesOverNothing)
         EXPECT_EQ(storeBanners(*store).persistenceErrorMessage(), failureMessage(row.description));
         EXPECT_TRUE(WorklogStoreProbe::initialLoadFailed(*store));
         EXPECT_FALSE(WorklogStoreProbe::persistenceWritable(*store));
-        EXPECT_EQ(store->days().at(dayKey(today)), WorklogStore::sampleBlocks());
+        EXPECT_EQ(store->allDays().at(dayKey(today)), WorklogStore::sampleBlocks());
         EXPECT_EQ(WorklogStoreProbe::failedLoadBaseline(*store), storeSaving(*store).snapshot());
         // Nothing of an unusable log is taken over, however far it could be read.
         EXPECT_FALSE(storeStorage(*store).loadedExistingData());

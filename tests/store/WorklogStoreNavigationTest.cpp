@@ -27,7 +27,7 @@ const Date monday = dayKey(today.addDays(-2));
 // Leaves an edit waiting for its debounced save, so that a save at once shows.
 void editWithoutSaving(WorklogStore& store)
 {
-    WorklogDays days = store.days();
+    WorklogDays days = store.allDays();
     days[wednesday].push_back(block(9, 1000, 1010));
     store.setDays(std::move(days));
     WorklogStoreProbe::schedulePersistence(store);

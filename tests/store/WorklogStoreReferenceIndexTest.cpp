@@ -35,7 +35,7 @@ WorklogDays alphaAndGamma()
 std::vector<QString> suggested(const WorklogStore& store, const QString& query)
 {
     const auto index = storeReferences(store).referenceIndex();
-    EXPECT_EQ(*index, ReferenceIndex(store.days()));
+    EXPECT_EQ(*index, ReferenceIndex(store.allDays()));
     std::vector<QString> names;
     for (const WorklogReference& r : index->suggestions(ReferenceKind::project, query))
         names.push_back(r.name);
@@ -61,7 +61,7 @@ TEST_F(ReferenceIndexFixture, IsBuiltOnceAndKeptWhileTheDaysStayTheSame)
     const auto first = storeReferences(*store).referenceIndex();
     storeReferences(*store).setReferenceStyles({{QStringLiteral("#alpha"), ReferenceStyle{ReferenceColorToken::plum}}});
     storeSelection(*store).setSelectedBlockID(numberedId(1));
-    store->setDays(store->days());
+    store->setDays(store->allDays());
     EXPECT_EQ(storeReferences(*store).referenceIndex().get(), first.get());
 
     editDay(*store, dayKey(today), [](auto& blocks) { blocks.push_back(titled(4, 700, QStringLiteral("#[Delta]"))); });
@@ -86,7 +86,7 @@ TEST_F(ReferenceIndexFixture, TheSlotForBlockReferencesIsNewAfterEveryChangeOfTh
     EXPECT_EQ(first->get(make), value);
     EXPECT_EQ(made, 1);
     storeSelection(*store).setSelectedBlockID(numberedId(1));
-    store->setDays(store->days());
+    store->setDays(store->allDays());
     EXPECT_EQ(storeReferences(*store).blockReferences(), first);
 
     editDay(*store, dayKey(today), [](auto& blocks) { blocks.push_back(titled(4, 700, QStringLiteral("#[Delta]"))); });
@@ -133,7 +133,7 @@ TEST(WorklogStoreReferenceIndex, FollowsTheLogLoadedAfterAFailedStart)
     f.persistence->loadFailure.reset();
     f.persistence->stored = StoreFixture::storedForm(alphaAndGamma());
     storeSaving(*store).retryPersistence();
-    ASSERT_EQ(store->days().size(), 2u);
+    ASSERT_EQ(store->allDays().size(), 2u);
     EXPECT_EQ(suggested(*store, QStringLiteral("a")),
               (Names{QStringLiteral("Alpha"), QStringLiteral("Gamma"), QStringLiteral("Gammastrahl")}));
 }

@@ -44,7 +44,7 @@ WorklogDays alphaDays()
 
 QString titleOf(const WorklogStore& store, int n)
 {
-    for (const auto& [day, blocks] : store.days())
+    for (const auto& [day, blocks] : store.allDays())
         for (const TimeBlock& b : blocks)
             if (b.id == numberedId(n))
                 return b.title + u'|' + b.note;
@@ -142,7 +142,7 @@ TEST_F(ReferencesFixture, CountsAreOfEntriesAndUnusedReferencesStillMoveTheirSet
 
     // Only the calendar copy mentions it: its text stays, the colour moves.
     const WorklogReference termin{ReferenceKind::project, QStringLiteral("Nur Termin")};
-    WorklogDays days = store->days();
+    WorklogDays days = store->allDays();
     days[dayKey(today)][2].title = QStringLiteral("#[Nur Termin]");
     store->setDays(days);
     storeReferences(*store).setReferenceStyles(
@@ -221,7 +221,7 @@ TEST_F(ReferencesFixture, RefusedWhileBusyOrWithoutASafetyBackup)
 
     // Session-only: the storage failed, so no backup of the current state can be trusted.
     f.persistence->saveFailure = QStringLiteral("schreibgeschützt");
-    WorklogDays days = store->days();
+    WorklogDays days = store->allDays();
     days[dayKey(today)].push_back(entry(9, 1000, QStringLiteral("neu")));
     store->setDays(days);
     storeSaving(*store).flushPersistence();

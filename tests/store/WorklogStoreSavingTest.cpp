@@ -1,5 +1,6 @@
 #include "store/WorklogStore.h"
 #include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreBackups.h"
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreBlockEdits.h"
 #include "store/WorklogStoreCalendarIntegration.h"
@@ -8,6 +9,8 @@
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreReferences.h"
 #include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSaving.h"
 #include "store/WorklogStoreSheets.h"
 #include "store/WorklogStoreStatistics.h"
@@ -254,6 +257,22 @@ TEST(WorklogStoreSaving, AnUnchangedSnapshotWritesNothingAndClearsTheBanner)
 
 // A save compares and writes only the days written since the last one; whichever way an edit
 // reaches the days, the store file holds it afterwards.
+using NamedEdits = std::vector<std::pair<const char*, std::function<void()>>>;
+
+// Each edit in turn changes the log, and the save after it leaves `stored` holding the log.
+void expectEachSaved(WorklogStore& store, const NamedEdits& edits, const std::function<WorklogSnapshot()>& stored)
+{
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        const WorklogSnapshot before = storeSaving(store).snapshot();
+        edit();
+        storeSaving(store).flushPersistence();
+        ASSERT_FALSE(storeBanners(store).persistenceErrorMessage());
+        EXPECT_NE(storeSaving(store).snapshot(), before);
+        EXPECT_EQ(stored(), storeSaving(store).snapshot());
+    }
+}
+
 TEST(WorklogStoreSaving, EveryWayOfChangingTheDaysReachesTheStoreFile)
 {
     QTemporaryDir dir;
@@ -277,7 +296,7 @@ TEST(WorklogStoreSaving, EveryWayOfChangingTheDaysReachesTheStoreFile)
         return DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).load()->normalized();
     };
     const QUuid todays = storeDayQueries(*store).blocks(at(today, 10)).front().id;
-    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+    const NamedEdits edits = {
         {"a day replaced",
          [&] { editDay(*store, dayKey(today), [](auto& b) { b.front().note = QStringLiteral("1"); }); }},
         {"another day replaced",
@@ -304,15 +323,94 @@ TEST(WorklogStoreSaving, EveryWayOfChangingTheDaysReachesTheStoreFile)
              editDay(*store, dayKey(today.addDays(-1), newYork), [](auto& b) { b.front().note = QStringLiteral("3"); });
          }},
     };
-    for (const auto& [name, edit] : edits) {
-        SCOPED_TRACE(name);
-        const WorklogSnapshot before = storeSaving(*store).snapshot();
-        edit();
+    expectEachSaved(*store, edits, stored);
+}
+
+TEST(WorklogStoreSaving, ASaveWritesTheDaysAnEditChangedAndTheSettingsOnlyWhenTheyChanged)
+{
+    StoreFixture f;
+    f.persistence->stored = StoreFixture::storedForm({{dayKey(today.addDays(-300)), {block(1, 480, 540)}},
+                                                      {dayKey(today.addDays(-1)), {block(2, 480, 540)}},
+                                                      {dayKey(today), {block(3, 480, 540), block(4, 600, 660)}}});
+    auto store = f.make();
+    const auto save = [&] {
         storeSaving(*store).flushPersistence();
         ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
-        EXPECT_NE(storeSaving(*store).snapshot(), before);
-        EXPECT_EQ(stored(), storeSaving(*store).snapshot());
-    }
+        EXPECT_EQ(f.persistence->stored, storeSaving(*store).snapshot());
+    };
+
+    editDay(*store, dayKey(today), [](auto& b) { b.front().note = QStringLiteral("geändert"); });
+    save();
+    ASSERT_EQ(f.persistence->told.size(), 1u);
+    EXPECT_EQ(f.persistence->told.back().days, std::set<Date>{dayKey(today)});
+    EXPECT_FALSE(f.persistence->told.back().settings);
+
+    // Changed and changed back: nothing to write.
+    editDay(*store, dayKey(today.addDays(-1)), [](auto& b) { b.front().note = QStringLiteral("kurz"); });
+    editDay(*store, dayKey(today.addDays(-1)), [](auto& b) { b.front().note = block(2, 480, 540).note; });
+    save();
+    EXPECT_EQ(f.persistence->told.size(), 1u);
+
+    storeSchedules(*store).setCoreStartMinute(450);
+    save();
+    ASSERT_EQ(f.persistence->told.size(), 2u);
+    EXPECT_TRUE(f.persistence->told.back().days.empty());
+    EXPECT_TRUE(f.persistence->told.back().settings);
+
+    // A day moved between keys is written under both.
+    editDay(*store, dayKey(today.addDays(-300)), [](auto& b) { b.clear(); });
+    editDay(*store, dayKey(today.addDays(-299)), [](auto& b) { b.push_back(block(1, 480, 540)); });
+    save();
+    EXPECT_EQ(f.persistence->told.back().days,
+              (std::set<Date>{dayKey(today.addDays(-300)), dayKey(today.addDays(-299))}));
+}
+
+// The store file writes only what a save says changed: each way of changing a day has to say so,
+// also right after a save, a restore or the move to another zone.
+TEST(WorklogStoreSaving, EveryWayOfChangingADayIsWrittenByTheNextSave)
+{
+    StoreFixture f;
+    f.persistence->stored = StoreFixture::storedForm(
+        {{dayKey(today.addDays(-1)), {block(1, 480, 540)}}, {dayKey(today), {block(2, 480, 540), block(3, 600, 660)}}});
+    auto store = f.make();
+    storeSelection(*store).setSelectedDate(dayKey(today));
+    const auto meeting = [](const QString& id, int hour) {
+        CalendarEventSnapshot event;
+        event.identifier = id;
+        event.title = QStringLiteral("Termin");
+        event.startDate = at(today, hour);
+        event.endDate = at(today, hour + 1);
+        return event;
+    };
+    WorklogSnapshot restored = StoreFixture::storedForm({{dayKey(today.addDays(-2)), {block(7, 540, 600)}}});
+    const NamedEdits edits = {
+        {"an edit", [&] { editDay(*store, dayKey(today), [](auto& b) { b.front().note = QStringLiteral("1"); }); }},
+        {"the edit undone after its save", [&] { storeUndo(*store).undoLastTimeChange(); }},
+        {"and redone", [&] { storeUndo(*store).redoLastChange(); }},
+        {"a block removed", [&] { storeBlockEdits(*store).removeBlock(block(3, 600, 660).id); }},
+        {"calendar copies merged",
+         [&] {
+             storeCalendarIntegration(*store).applyCalendarEvents({meeting(QStringLiteral("m"), 13)}, at(today, 10),
+                                                                 QStringLiteral("cal"));
+         }},
+        {"a calendar's copies dropped",
+         [&] { WorklogStoreProbe::removeLinkedCalendarBlocks(*store, QStringLiteral("cal")); }},
+        {"the selected day reset", [&] { storeBlockEdits(*store).resetSelectedDay(); }},
+        {"the reset undone", [&] { storeUndo(*store).undoLastTimeChange(); }},
+        {"a backup restored",
+         [&] {
+             storeBackups(*store).restore(BackupDocument::make(restored, std::nullopt, at(today.addDays(-1), 20)));
+         }},
+        {"an edit after the restore",
+         [&] { editDay(*store, dayKey(today.addDays(-2)), [](auto& b) { b.front().title = QStringLiteral("2"); }); }},
+        {"the log moved to another zone", [&] { EXPECT_TRUE(storeSaving(*store).refreshTimeZone(Calendar(newYork))); }},
+        {"an edit in the new zone",
+         [&] {
+             editDay(*store, dayKey(today.addDays(-2), newYork), [](auto& b) { b.front().note = QStringLiteral("3"); });
+         }},
+        {"the whole log replaced", [&] { store->setDays({{dayKey(today, newYork), {block(9, 60, 120)}}}); }},
+    };
+    expectEachSaved(*store, edits, [&] { return *f.persistence->stored; });
 }
 
 // The banner of a store file written anew ends each of its two sentences with a full stop, the
@@ -538,7 +636,7 @@ TEST(WorklogStoreSaving, ARetryAfterAFailedLoadWithoutChangesReloadsTheStoredLog
 
     ASSERT_TRUE(storeBanners(*f.store).setAsideNotice());
     EXPECT_TRUE(storeBanners(*f.store).setAsideNotice()->contains(QStringLiteral("/daten/KavelWorklog.store")));
-    EXPECT_EQ(f.store->days(), f.original.days);
+    EXPECT_EQ(f.store->allDays(), f.original.days);
     EXPECT_TRUE(storeStorage(*f.store).loadedExistingData());
     EXPECT_FALSE(storeBanners(*f.store).persistenceErrorMessage().has_value());
     EXPECT_FALSE(WorklogStoreProbe::initialLoadFailed(*f.store));
@@ -557,18 +655,18 @@ TEST(WorklogStoreSaving, ARefusedReloadLeavesTheSessionRetryable)
     f.original.companionJournal = CompanionJournal{2, {}};
     f.original.reminders.enabled = true;
     f.start();
-    const std::vector<TimeBlock> seeded = f.store->days().at(dayKey(today));
+    const std::vector<TimeBlock> seeded = f.store->allDays().at(dayKey(today));
 
     storeSaving(*f.store).retryPersistence();
     EXPECT_EQ(storeBanners(*f.store).persistenceErrorMessage(), failureMessage(BackupError::invalid().description()));
-    EXPECT_EQ(f.store->days().at(dayKey(today)), seeded);
+    EXPECT_EQ(f.store->allDays().at(dayKey(today)), seeded);
     EXPECT_FALSE(storeReminders(*f.store).reminderSettings().enabled);
 
     // Once the stored log is readable, the next retry takes it over.
     f.persistence->stored->companionJournal.reset();
     storeSaving(*f.store).retryPersistence();
     EXPECT_FALSE(storeBanners(*f.store).persistenceErrorMessage().has_value());
-    EXPECT_EQ(f.store->days(), f.original.days);
+    EXPECT_EQ(f.store->allDays(), f.original.days);
     EXPECT_TRUE(storeReminders(*f.store).reminderSettings().enabled);
 }
 

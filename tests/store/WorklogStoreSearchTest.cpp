@@ -223,7 +223,7 @@ std::vector<QUuid> expectedHits(const WorklogStore& store, const QString& query,
     for (const QString& word : query.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
         terms.append(unicode::stripDiacriticsAndFold(word));
     std::vector<QUuid> out;
-    for (auto day = store.days().rbegin(); day != store.days().rend(); ++day) {
+    for (auto day = store.allDays().rbegin(); day != store.allDays().rend(); ++day) {
         std::vector<TimeBlock> blocks = day->second;
         std::sort(blocks.begin(), blocks.end(), blockOrderLess);
         for (const TimeBlock& b : blocks) {
@@ -333,7 +333,7 @@ TEST(WorklogStoreSearch, EveryWayTheDaysChangeReachesTheNextSearch)
     check("calendar removed");
 
     // The whole log given anew: some days the same, some changed, some gone, some new.
-    WorklogDays next = store->days();
+    WorklogDays next = store->allDays();
     next.erase(dayKey(today.addDays(-1)));
     next[dayKey(today.addDays(-2))].front().note = QStringLiteral("cafe ab");
     next.merge(wordyLog(rng, 10, 2000)); // keys already there stay as they are

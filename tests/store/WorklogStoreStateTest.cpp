@@ -70,7 +70,7 @@ TEST(WorklogStoreState, StoreWithoutPersistenceSeedsAndNeverSaves)
     EXPECT_FALSE(storeStorage(store).persistenceEnabled());
     EXPECT_FALSE(WorklogStoreProbe::initialLoadFailed(store));
     EXPECT_EQ(storeSelection(store).selectedDate(), dayKey(today));
-    ASSERT_EQ(store.days().size(), 1u);
+    ASSERT_EQ(store.allDays().size(), 1u);
 
     storeCompanion(store).setCompanionJournal(CompanionJournal{});
     editDay(store, dayKey(today), [](auto& blocks) { blocks.push_back(block(1, 600, 660)); });
@@ -182,7 +182,7 @@ TEST(WorklogStoreState, AssignmentsNotifyOnlyOnChangeExceptValuesWithoutEquality
     QSignalSpy spy(store.get(), &WorklogStore::changed);
 
     storeSchedules(*store).setCoreStartMinute(480);
-    store->setDays(store->days());
+    store->setDays(store->allDays());
     storeSelection(*store).setSelectedBlockID(std::nullopt);
     EXPECT_EQ(spy.count(), 0);
 

@@ -61,7 +61,7 @@ TEST(WorklogStoreSystemZone, ALogSavedUnderTheSystemZonesOwnNameLoadsAndRestores
         EXPECT_TRUE(storeStorage(*next).loadedExistingData());
         EXPECT_EQ(storeBanners(*next).persistenceErrorMessage(), std::nullopt);
         EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*next));
-        EXPECT_EQ(next->days(), first->days());
+        EXPECT_EQ(next->allDays(), first->allDays());
 
         EXPECT_EQ(storeBanners(*first).backupWarning(), std::nullopt);
         const QStringList files = backups->available();
@@ -69,9 +69,9 @@ TEST(WorklogStoreSystemZone, ALogSavedUnderTheSystemZonesOwnNameLoadsAndRestores
         const BackupDocument backup = BackupService::read(files.front());
         EXPECT_EQ(backup.snapshot.dayTimeZoneIdentifier, QString::fromLatin1(id));
         storeBackups(*next).restore(backup);
-        ASSERT_EQ(next->days().size(), 1u);
-        EXPECT_EQ(next->days().begin()->first, day);
-        EXPECT_EQ(next->days().begin()->second, (std::vector<TimeBlock>{block(1, 540, 600)}));
+        ASSERT_EQ(next->allDays().size(), 1u);
+        EXPECT_EQ(next->allDays().begin()->first, day);
+        EXPECT_EQ(next->allDays().begin()->second, (std::vector<TimeBlock>{block(1, 540, 600)}));
     }
 }
 

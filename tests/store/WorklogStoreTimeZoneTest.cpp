@@ -48,14 +48,14 @@ TEST(WorklogStoreTimeZone, AnotherCalendarObjectInTheSameZoneChangesNothing)
 TEST(WorklogStoreTimeZone, DaysKeepTheirCalendarDateAndClockMinutesInTheNewZone)
 {
     ZoneFixture f;
-    const std::vector<TimeBlock> blocks = f.store->days().at(dayKey(thirdOfMarch));
+    const std::vector<TimeBlock> blocks = f.store->allDays().at(dayKey(thirdOfMarch));
 
     ASSERT_TRUE(storeSaving(*f.store).refreshTimeZone(Calendar(newYork)));
 
     const Date newKey = dayKey(thirdOfMarch, newYork);
     EXPECT_EQ(f.store->calendar(), Calendar(newYork));
-    ASSERT_EQ(f.store->days().size(), 1u);
-    EXPECT_EQ(f.store->days().at(newKey), blocks);
+    ASSERT_EQ(f.store->allDays().size(), 1u);
+    EXPECT_EQ(f.store->allDays().at(newKey), blocks);
     EXPECT_EQ(storeSchedules(*f.store).dayWorkOverrides().begin()->first, newKey);
     EXPECT_EQ(storeCalendarIntegration(*f.store).calendarSuppressions().begin()->first, newKey);
     EXPECT_EQ(storeSelection(*f.store).selectedDate(), newKey);
@@ -117,13 +117,13 @@ TEST(WorklogStoreTimeZone, ALogThatCannotBeMovedStaysAndSaysWhy)
 {
     ZoneFixture f;
     // A day key beyond any calendar has no calendar day to move to.
-    WorklogDays days = f.store->days();
+    WorklogDays days = f.store->allDays();
     days[Date::fromSecondsSince2001(1e18)] = {block(8, 100, 130)};
     f.store->setDays(days);
 
     EXPECT_FALSE(storeSaving(*f.store).refreshTimeZone(Calendar(newYork)));
     EXPECT_EQ(f.store->calendar(), Calendar(berlin));
-    EXPECT_EQ(f.store->days(), days);
+    EXPECT_EQ(f.store->allDays(), days);
     EXPECT_TRUE(storeBanners(*f.store).persistenceErrorMessage().has_value());
     EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*f.store));
 }
@@ -143,7 +143,7 @@ TEST(WorklogStoreTimeZone, ASelectedDayThatTheNewZoneSkipsKeepsTheOldZone)
     EXPECT_FALSE(storeSaving(*store).refreshTimeZone(samoa));
     EXPECT_EQ(store->calendar(), Calendar(berlin));
     EXPECT_EQ(storeSelection(*store).selectedDate(), dayKey(skipped));
-    EXPECT_EQ(store->days().begin()->first, dayKey(today));
+    EXPECT_EQ(store->allDays().begin()->first, dayKey(today));
     EXPECT_TRUE(f.persistence->saved.empty());
 }
 
@@ -159,7 +159,7 @@ TEST(WorklogStoreTimeZone, ASessionAfterAFailedLoadCanStillBeRetriedAfterAChange
     f.persistence->loadFailure.reset();
     storeSaving(*store).retryPersistence();
     EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage().has_value());
-    EXPECT_EQ(store->days().at(dayKey(thirdOfMarch, newYork)).front().id, numberedId(1));
+    EXPECT_EQ(store->allDays().at(dayKey(thirdOfMarch, newYork)).front().id, numberedId(1));
 }
 
 } // namespace

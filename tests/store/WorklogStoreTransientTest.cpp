@@ -118,7 +118,7 @@ TEST(WorklogStoreTransient, TheResetEndsEditingButKeepsFeedbackStatusAndView)
     EXPECT_TRUE(storeWeekReview(*store).weekReviewSession().has_value());
     EXPECT_EQ(storeBanners(*store).statusMessage(), QStringLiteral("Ein Hinweis"));
     EXPECT_EQ(storeUndo(*store).actionFeedback()->id, numberedId(5));
-    EXPECT_EQ(store->days().at(dayKey(today)).size(), 1u);
+    EXPECT_EQ(store->allDays().at(dayKey(today)).size(), 1u);
 }
 
 TEST(WorklogStoreTransient, TheWindowWidthDecidesTheOpenSlotsPanelUntilTheUserChooses)

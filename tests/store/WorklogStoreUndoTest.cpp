@@ -87,7 +87,7 @@ TEST(WorklogStoreUndo, OnlyTheBlocksAStepChangedAreReplaced)
     // The step retitles block 1 only.
     editDay(*f.store, f.day, [](auto& blocks) { blocks[0].title = QStringLiteral("Neu"); });
     // Afterwards something else changes block 2 and adds block 3.
-    WorklogDays later = f.store->days();
+    WorklogDays later = f.store->allDays();
     later[f.day][1].note = QStringLiteral("später");
     later[f.day].push_back(block(3, 700, 730));
     f.store->setDays(later);
@@ -186,7 +186,7 @@ TEST(WorklogStoreUndo, UndoWithNothingToUndoStillCommitsTheOpenEditor)
     storeUndo(*f.store).undoLastTimeChange();
     storeUndo(*f.store).redoLastChange();
     EXPECT_EQ(commits, 2);
-    EXPECT_TRUE(f.store->days().empty());
+    EXPECT_TRUE(f.store->allDays().empty());
 }
 
 TEST(WorklogStoreUndo, AStepOverSeveralDaysIsUndoneWholeAndSelectsItsEarliestDay)
@@ -201,7 +201,7 @@ TEST(WorklogStoreUndo, AStepOverSeveralDaysIsUndoneWholeAndSelectsItsEarliestDay
     std::vector<WorklogUndoSnapshot> before;
     for (Date d : touched)
         before.push_back(WorklogStoreProbe::undoSnapshot(*f.store, d));
-    WorklogDays days = f.store->days();
+    WorklogDays days = f.store->allDays();
     days[monday] = {block(10, 540, 600)};
     days[tuesday].push_back(block(11, 600, 660));
     days[wednesday] = {block(12, 540, 600)};
@@ -225,7 +225,7 @@ TEST(WorklogStoreUndo, AStepOverSeveralDaysIsUndoneWholeAndSelectsItsEarliestDay
     EXPECT_EQ(storeSelection(*f.store).selectedDate(), monday);
 
     storeUndo(*f.store).redoLastChange();
-    EXPECT_EQ(f.store->days(), days);
+    EXPECT_EQ(f.store->allDays(), days);
 }
 
 TEST(WorklogStoreUndo, TheSelectionReturnsOnTheTimelineButAStatisticsSectionKeepsItsDate)

@@ -45,7 +45,7 @@ namespace kavel {
 AIEntryView::AIEntryView(WorklogStore& store, LocalAIController& controller, EntryDictation* dictation,
                          Services services, QWidget* parent)
     : QWidget(parent), m_store(store), m_controller(controller), m_dictation(dictation),
-      m_services(std::move(services)), m_index(store.days())
+      m_services(std::move(services)), m_index(store.allDays())
 {
     setObjectName(QStringLiteral("aiEntryView"));
     setMinimumSize(900, 590);
@@ -249,7 +249,7 @@ void AIEntryView::sessionChanged(AIEntrySession::Property property)
 void AIEntryView::storeDaysChanged()
 {
     // The known references change only with the log: kept here, not recomputed per keystroke.
-    m_index = ReferenceIndex(m_store.days());
+    m_index = ReferenceIndex(m_store.allDays());
     refresh();
 }
 

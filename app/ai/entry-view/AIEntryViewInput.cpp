@@ -426,7 +426,7 @@ void AIEntryView::openReferenceEntries(const WorklogReference& reference, QWidge
     column->addWidget(title);
     // The newest entries first, each day in block order, as the search lists them.
     std::size_t found = 0;
-    const WorklogDays& days = m_store.days();
+    const WorklogDays& days = m_store.allDays();
     for (auto day = days.rbegin(); day != days.rend() && found < shown; ++day) {
         for (const TimeBlock& block : day->second) {
             const std::vector<WorklogReference> named = ReferenceCodec::references(QString(block.title + u' ' + block.note));

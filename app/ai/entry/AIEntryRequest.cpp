@@ -60,7 +60,7 @@ AIEntryRequest AIEntryRequest::make(const WorklogStore& store, const QString& pr
             titled.insert(r.id);
     }
     const QString plain = ReferenceCodec::plainText(text);
-    for (const WorklogReference& reference : ReferenceIndex(store.days()).references) {
+    for (const WorklogReference& reference : ReferenceIndex(store.allDays()).references) {
         if (titled.contains(reference.id()) || AIEntryReferences::mentions(reference.name, plain))
             request.known.push_back(reference);
     }

@@ -63,7 +63,7 @@ void AIEntrySession::generate(WorklogStore& store, const QString& prompt, Date n
     auto run = std::make_shared<Run>();
     run->request = AIEntryRequest::make(store, prompt, m_input, now, day);
     run->proposalsAtCall = m_proposals;
-    run->days = store.days();
+    run->days = store.allDays();
     run->store = &store;
     run->controller = &controller;
 

@@ -50,7 +50,7 @@ namespace kavel {
 AIReportView::AIReportView(WorklogStore& store, WorklogReport report, Date now, LocalAIController& controller,
                            Services services, QWidget* parent)
     : QWidget(parent), m_store(store), m_report(std::move(report)), m_now(now), m_controller(controller),
-      m_services(std::move(services)), m_index(store.days())
+      m_services(std::move(services)), m_index(store.allDays())
 {
     setObjectName(QStringLiteral("aiReportView"));
     setMinimumSize(800, 670);
@@ -70,7 +70,7 @@ AIReportView::AIReportView(WorklogStore& store, WorklogReport report, Date now, 
     observeStore(m_store, this, [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::days) {
             // The known references change only with the log: kept here, not recomputed per keystroke.
-            m_index = ReferenceIndex(m_store.days());
+            m_index = ReferenceIndex(m_store.allDays());
             refresh();
         } else if (property == WorklogStoreProperty::statisticsConfiguration) {
             refresh();

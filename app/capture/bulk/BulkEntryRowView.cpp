@@ -162,7 +162,7 @@ ReferenceEditor BulkEntryRowView::titleEditor(bool autofocus) const
                   const_cast<BulkEntryRowView*>(this)->write(r);
               }};
     WorklogStore* store = &m_store;
-    e.source.days = [store]() -> const WorklogDays& { return store->days(); };
+    e.source.days = [store]() -> const WorklogDays& { return store->allDays(); };
     e.source.index = [store] { return storeReferences(*store).referenceIndex(); };
     e.placeholder = l10n(u"Was hast du gemacht?");
     e.fontSize = 14;
@@ -186,7 +186,7 @@ ReferenceEditor BulkEntryRowView::noteEditor() const
                   const_cast<BulkEntryRowView*>(this)->write(r);
               }};
     WorklogStore* store = &m_store;
-    e.source.days = [store]() -> const WorklogDays& { return store->days(); };
+    e.source.days = [store]() -> const WorklogDays& { return store->allDays(); };
     e.source.index = [store] { return storeReferences(*store).referenceIndex(); };
     e.placeholder = l10n(u"Notiz \u00b7 optional");
     e.fontSize = 12;

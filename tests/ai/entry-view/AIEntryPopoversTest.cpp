@@ -114,7 +114,7 @@ TEST_F(EntryWindow, TheDayContextListsTheBoundariesOfTheInputDay)
 {
     TimeBlock late = block(3, 1380, 1440);
     late.title = QStringLiteral("Spätdienst");
-    WorklogDays days = store->days();
+    WorklogDays days = store->allDays();
     days[dayKey(today)].push_back(late);
     store->setDays(days);
     QCoreApplication::processEvents();

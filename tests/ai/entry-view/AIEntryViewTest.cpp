@@ -298,7 +298,7 @@ TEST_F(EntryWindow, ProposalsAreReviewedAndOnlyApplyingBooksThem)
     EXPECT_FALSE(anyButton("aiEntryNext").isEnabled());
     EXPECT_EQ(labelText("aiEntryReferenceSummary"), rendered(u"Tags: %@", {u"#Website"_s}));
     EXPECT_TRUE(anyButton("aiEntriesApply").isEnabled());
-    EXPECT_EQ(store->days().at(dayKey(today)).size(), 1u);
+    EXPECT_EQ(store->allDays().at(dayKey(today)).size(), 1u);
     savePicture(sheet, QStringLiteral("ai-entry-proposals"));
 
     // A typed end wins and is re-read by the store's checks.
@@ -307,7 +307,7 @@ TEST_F(EntryWindow, ProposalsAreReviewedAndOnlyApplyingBooksThem)
 
     anyButton("aiEntriesApply").click();
     QCoreApplication::processEvents();
-    const std::vector<TimeBlock> day = store->days().at(dayKey(today));
+    const std::vector<TimeBlock> day = store->allDays().at(dayKey(today));
     ASSERT_EQ(day.size(), 2u);
     EXPECT_EQ(day[1].startMinute, 585);
     EXPECT_EQ(day[1].endMinute, 690);

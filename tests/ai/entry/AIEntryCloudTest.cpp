@@ -54,11 +54,11 @@ TEST(AIEntryCloud, TheRealCloudEngineGivesProposalsThatTheStoreBooks)
     ASSERT_EQ(rig.session.proposals().size(), 2u);
     EXPECT_EQ(rig.session.proposals()[1].start, QStringLiteral("14:00"));
     EXPECT_EQ(rig.session.proposals()[1].end, QStringLiteral("14:30"));
-    EXPECT_EQ(rig.store->days().at(dayKey(today)).size(), 1u);
+    EXPECT_EQ(rig.store->allDays().at(dayKey(today)).size(), 1u);
 
     EXPECT_TRUE(storeAIProposals(*rig.store).aiProposalIssues(rig.session.proposals(), rig.session.baseline()).empty());
     ASSERT_TRUE(storeAIProposals(*rig.store).applyAIProposals(rig.session.proposals(), rig.session.baseline()));
-    const std::vector<TimeBlock> booked = rig.store->days().at(dayKey(today));
+    const std::vector<TimeBlock> booked = rig.store->allDays().at(dayKey(today));
     ASSERT_EQ(booked.size(), 3u);
     std::vector<std::pair<std::int64_t, std::int64_t>> times;
     for (const TimeBlock& b : booked)

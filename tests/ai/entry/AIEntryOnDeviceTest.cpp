@@ -33,12 +33,12 @@ TEST(AIEntryOnDevice, AnAnswerThatFailsTheCheckTwiceEndsTheRunAndKeepsTheEarlier
     ASSERT_EQ(rig.session.proposals().size(), 1u);
     const std::vector<AIEntryProposal> proposals = rig.session.proposals();
     const WorklogDays baseline = rig.session.baseline();
-    ASSERT_EQ(baseline, rig.store->days());
+    ASSERT_EQ(baseline, rig.store->allDays());
     // The log changes after it, so that a baseline taken again would differ.
     TimeBlock later = block(2, 900, 960);
     later.title = QStringLiteral("Planung");
     rig.store->setDays({{dayKey(today), {rig.daily, later}}});
-    ASSERT_NE(rig.store->days(), baseline);
+    ASSERT_NE(rig.store->allDays(), baseline);
 
     rig.ai.model = installTextModel(root.path(), model);
     LocalAIController::Parts parts = rig.ai.parts(rig.ai.defaults, rig.ai.gate, TextAIProvider::local);
@@ -75,7 +75,7 @@ TEST(AIEntryOnDevice, AnAnswerThatFailsTheCheckTwiceEndsTheRunAndKeepsTheEarlier
     EXPECT_EQ(rig.session.sourceInput(), account);
     EXPECT_EQ(rig.session.input(), text);
     // Nothing was booked, and the engine and the gate are free again.
-    EXPECT_EQ(rig.store->days().at(dayKey(today)).size(), 2u);
+    EXPECT_EQ(rig.store->allDays().at(dayKey(today)).size(), 2u);
     EXPECT_EQ(rig.ai.gate.owner(), std::nullopt);
 }
 

@@ -43,7 +43,7 @@ TEST(AIEntryGeneration, AnAcceptedAnswerBecomesProposalsWithTheLogAsItWas)
     EXPECT_EQ(p.start, QStringLiteral("09:45"));
     EXPECT_EQ(p.end, QStringLiteral("11:00"));
     EXPECT_EQ(p.title, QStringLiteral("Support für #[Website]"));
-    EXPECT_EQ(rig.session.baseline(), rig.store->days());
+    EXPECT_EQ(rig.session.baseline(), rig.store->allDays());
     EXPECT_EQ(rig.session.sourceInput(), account);
     EXPECT_EQ(rig.session.selectedDateID(), QStringLiteral("2026-03-04"));
     ASSERT_EQ(rig.session.requests().size(), 1u);
@@ -51,7 +51,7 @@ TEST(AIEntryGeneration, AnAcceptedAnswerBecomesProposalsWithTheLogAsItWas)
     EXPECT_EQ(rig.session.requests()[0].validation, std::nullopt);
     EXPECT_TRUE(rig.session.requests()[0].prompt.startsWith(QStringLiteral("Buche genau.\n\nReturn ONE-line JSON")));
     // Nothing reaches the log before the user applies.
-    EXPECT_EQ(rig.store->days().at(dayKey(today)).size(), 1u);
+    EXPECT_EQ(rig.store->allDays().at(dayKey(today)).size(), 1u);
 
     const QJsonObject input = rig.sent(0);
     EXPECT_EQ(input.value(u"text").toString(), account);

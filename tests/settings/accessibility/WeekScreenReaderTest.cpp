@@ -106,7 +106,7 @@ protected:
 TEST_F(WeekScreenReaderTest, AWeekCardIsAButtonThatOpensItsEntryAndTakesTheFocus)
 {
     showWeek();
-    const TimeBlock bare = store().days().at(dayKey(today.addDays(-2))).front();
+    const TimeBlock bare = store().allDays().at(dayKey(today.addDays(-2))).front();
     const QString path = card(QStringLiteral("weekBlock-") + uuidText(bare.id));
     EXPECT_EQ(reader().roleName(path), QStringLiteral("push button"));
     EXPECT_EQ(reader().name(path), QStringLiteral("Angebot #Acme 08:00–09:00"));

@@ -30,7 +30,7 @@ protected:
     void useLogWithAnOldEntry()
     {
         useSmallLog();
-        WorklogDays days = store->days();
+        WorklogDays days = store->allDays();
         TimeBlock old = block(3, 480, 540);
         old.title = QStringLiteral("Archive #[Old] @[Grace]");
         days[dayKey(today.addMonths(-1), berlin)] = {old};
@@ -213,7 +213,7 @@ TEST_F(StatisticsPanelsTest, AnOpenRowSetsRolesAndColoursThatTheStoreKeeps)
     // "#a" hashes to blue; a chosen colour wins, and "Default" gives the hashed one back.
     TimeBlock a = block(4, 700, 720);
     a.title = QStringLiteral("Note #[a]");
-    WorklogDays days = store->days();
+    WorklogDays days = store->allDays();
     days[dayKey(today, berlin)].push_back(a);
     store->setDays(days);
     ASSERT_TRUE(publish());
@@ -288,11 +288,11 @@ TEST_F(StatisticsPanelsTest, ExploreEntriesFiltersByTheRowAndRenameAsksFirst)
     expand(QStringLiteral("#team sync"));
     QTest::mouseClick(find(QStringLiteral("statisticsRename-#team sync")), Qt::LeftButton);
     EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("Team Sync")});
-    EXPECT_EQ(store->days().at(dayKey(today, berlin))[1].title, QStringLiteral("Standup #[Team Sync]"));
+    EXPECT_EQ(store->allDays().at(dayKey(today, berlin))[1].title, QStringLiteral("Standup #[Team Sync]"));
     answer = QStringLiteral("Daily");
     QTest::mouseClick(find(QStringLiteral("statisticsRename-#team sync")), Qt::LeftButton);
     ASSERT_TRUE(publish());
-    EXPECT_EQ(store->days().at(dayKey(today, berlin))[1].title, QStringLiteral("Standup #[Daily]"));
+    EXPECT_EQ(store->allDays().at(dayKey(today, berlin))[1].title, QStringLiteral("Standup #[Daily]"));
     auto* message = find<QLabel>(QStringLiteral("statisticsReferenceMessage"));
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text(), l10n(u"Name in 1 Eintrag geändert."));
@@ -301,7 +301,7 @@ TEST_F(StatisticsPanelsTest, ExploreEntriesFiltersByTheRowAndRenameAsksFirst)
     expand(QStringLiteral("#daily"));
     QTest::mouseClick(find(QStringLiteral("statisticsRename-#daily")), Qt::LeftButton);
     ASSERT_TRUE(publish());
-    EXPECT_EQ(store->days().at(dayKey(today, berlin))[1].title, QStringLiteral("Standup #[Daily]"));
+    EXPECT_EQ(store->allDays().at(dayKey(today, berlin))[1].title, QStringLiteral("Standup #[Daily]"));
     EXPECT_EQ(find(QStringLiteral("statisticsReferenceMessage")), nullptr);
 }
 

@@ -41,7 +41,7 @@ protected:
 
     void setToday(std::vector<TimeBlock> blocks)
     {
-        WorklogDays days = store->days();
+        WorklogDays days = store->allDays();
         days[dayKey(today)] = std::move(blocks);
         store->setDays(days);
     }

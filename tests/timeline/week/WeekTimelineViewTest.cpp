@@ -51,7 +51,7 @@ protected:
 
     void setDay(int dayOffset, std::vector<TimeBlock> blocks)
     {
-        WorklogDays days = store->days();
+        WorklogDays days = store->allDays();
         days[dayKey(today.addDays(dayOffset))] = std::move(blocks);
         store->setDays(days);
     }

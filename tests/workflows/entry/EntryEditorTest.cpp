@@ -837,7 +837,7 @@ TEST_F(EntryEditorTest, Pictures)
 {
     setToday({block(1, 480, 570), block(2, 600, 630)});
     store->setDays([&] {
-        WorklogDays days = store->days();
+        WorklogDays days = store->allDays();
         days[test::dayKey(test::today.addDays(-1))] = {block(5, 500, 560)};
         return days;
     }());

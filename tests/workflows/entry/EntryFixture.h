@@ -45,7 +45,7 @@ protected:
 
     void setToday(std::vector<TimeBlock> blocks)
     {
-        WorklogDays days = store->days();
+        WorklogDays days = store->allDays();
         sortInBlockOrder(blocks);
         days[today()] = std::move(blocks);
         store->setDays(std::move(days));

@@ -149,7 +149,7 @@ TEST(WeekReviewViewTest, ARefreshKeepsThePlaceScrolledToAndTheFocusedRow)
     const auto refreshes = std::vector<std::pair<const char*, std::function<void()>>>{
         {"a tick", [&] { f.overlay->setNow(f.clock.addingSeconds(15)); }},
         {"the next minute", [&] { f.overlay->setNow(f.clock.addingSeconds(75)); }},
-        {"the same days", [&] { f.store->setDays(WorklogDays(f.store->days())); }},
+        {"the same days", [&] { f.store->setDays(WorklogDays(f.store->allDays())); }},
         {"another language and back", [&] {
              AppLocalization::shared().setLanguage(AppLanguage::en);
              AppLocalization::shared().setLanguage(AppLanguage::de);
