@@ -7,8 +7,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -49,6 +52,42 @@ void LoadFiveYears(benchmark::State& state)
     state.counters["blocks"] = double(datagen::blockCount(fiveYears()));
 }
 BENCHMARK(LoadFiveYears)->Unit(benchmark::kMillisecond);
+
+// For scale: the sqlite3 shell reading the rows and columns the load reads, in the same orders,
+// printed to nowhere. What the shell takes to start (a statement that reads no table) is taken off.
+void ReadEveryRowInTheSqliteShell(benchmark::State& state)
+{
+    StoredLog log;
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty()) {
+        state.SkipWithError("no sqlite3 shell on the path");
+        return;
+    }
+    const QString file = log.dir.filePath(QStringLiteral("bench.store"));
+    const auto seconds = [&](const char* sql) {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer clock;
+        clock.start();
+        p.start(shell, {file, QString::fromLatin1(sql)});
+        if (!p.waitForFinished(-1) || p.exitCode() != 0)
+            state.SkipWithError("the sqlite3 shell failed");
+        return double(clock.nsecsElapsed()) / 1e9;
+    };
+    const char* everyRow =
+        "SELECT rowid, id, day, title, note, startMinute, endMinute, kindRawValue, sourceCalendarIdentifier, "
+        "sourceEventIdentifier, calendarLinkStateRawValue FROM StoredTimeBlock ORDER BY rowid; "
+        "SELECT rowid, id, title, duration, sortIndex FROM StoredQuickTemplate ORDER BY sortIndex, rowid; "
+        "SELECT rowid, key, coreStartMinute, coreEndMinute FROM StoredWorklogPreferences ORDER BY rowid; "
+        "SELECT rowid, id, day, calendarIdentifier, eventIdentifier FROM StoredCalendarSuppression ORDER BY rowid; "
+        "SELECT rowid, settings FROM StoredReminderPreferences ORDER BY rowid;";
+    for (auto _ : state) {
+        const double start = seconds("SELECT 1;");
+        state.SetIterationTime(std::max(0.0, seconds(everyRow) - start));
+    }
+    state.counters["blocks"] = double(datagen::blockCount(fiveYears()));
+}
+BENCHMARK(ReadEveryRowInTheSqliteShell)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void SaveAfterOneEditedBlock(benchmark::State& state)
 {
