@@ -895,14 +895,10 @@ namespace KAVEL_TEST_SCOPE {
 
 TEST_F(AppFixture, SigtermRightAfterAnEditSavesItBeforeTheProcessEnds)
 {
-    KavelWorklogAppOptions options;
-    options.dataDirectory = dir.path();
-    options.defaults = &defaults;
-    options.reopenChannel = &channel;
-    options.hotKey = hotKey.factory();
-    options.systemEvents = &events;
-    options.runtimeEnvironment.timers = &timers;
-    options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
+    KavelWorklogAppOptions options = AppStartRig::options();
+    // The quit the signal starts runs on the application's own timers and asks nothing.
+    options.quitScheduler = {};
+    options.quitPresenter = {};
     options.handleSignals = true;
     options.signalGrace = std::nullopt;
     auto app = std::make_unique<KavelWorklogApp>(std::move(options));

@@ -102,15 +102,7 @@ TEST_F(MainWindowFixture, CtrlQGoesThroughTheQuitGuardAndSavesTheLog)
     app.reset();
     WindowRegistry::shared().resetForTesting();
     SingleInstanceGate::releaseForTesting();
-    KavelWorklogAppOptions again;
-    again.dataDirectory = dir.path();
-    again.defaults = &defaults;
-    again.reopenChannel = &channel;
-    again.hotKey = hotKey.factory();
-    again.systemEvents = &events;
-    again.runtimeEnvironment.timers = &timers;
-    again.handleSignals = false;
-    KavelWorklogApp second(std::move(again));
+    KavelWorklogApp second(AppStartRig::options());
     EXPECT_EQ(storeDayQueries(*second.store()).blocks(storeSelection(*second.store()).selectedDate()).size(), 1u);
 }
 
