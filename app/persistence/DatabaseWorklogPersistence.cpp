@@ -36,7 +36,7 @@ DatabaseWorklogPersistence::DatabaseWorklogPersistence(const QString& configurat
         // A replacement of the store file that a kill stopped left a partial copy of the log.
         LeftoverFiles::sweepStoreBuilds(path);
         // Its write-ahead log and index take the store file's rights.
-        PrivateFiles::createFile(path);
+        (void)PrivateFiles::createFile(path);
     }
     m_path = path;
     reading(path, [&] {

@@ -411,8 +411,10 @@ TEST_F(EntryWindow, EscapeGoesThroughTheCloseGuard)
     EXPECT_EQ(discardQuestions, 3);
 
     discard = true;
+    // The button asks on the next turn of the event loop, after its press is answered.
     anyButton("aiEntryClose").click();
-    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !sheet.isVisible(); }, 5000));
+    EXPECT_EQ(discardQuestions, 4);
     // Gone from the screen, the window no longer guards the store.
     EXPECT_FALSE(storeAIPrompts(*store).resolveAIChanges());
 }
@@ -743,6 +745,25 @@ TEST_F(EntryWindow, DiscardedProposalsStayGoneWhenTheNewRunFailsOrIsCancelled)
         EXPECT_FALSE(view->canApply());
         EXPECT_EQ(view->session().input(), account) << "the input stays, as the question said";
     }
+}
+
+// Cancel goes away with the run it ends: the keyboard goes back to the input, not on to the footer.
+TEST_F(EntryWindow, AfterCancelTheKeyboardIsInTheInput)
+{
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    ai.cloud->script = {answer};
+    view->session().setInput(account);
+    anyButton("aiEntryGenerate").click();
+    QPushButton& cancel = button("aiEntryCancel");
+    ASSERT_TRUE(cancel.isVisible());
+    cancel.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&cancel, Qt::Key_Space);
+    ASSERT_TRUE(generated());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(cancel.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), &input())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
 }
 
 // Tab walks the window as it reads: from the account through the review pane and its card to
