@@ -277,6 +277,15 @@ std::optional<QUrl> LocalDictationSettings::modelPage() const
     return page;
 }
 
+void LocalDictationSettings::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The model files may have changed on disk since the engine last looked: a card must not
+    // call a damaged model ready.
+    if (!event->spontaneous() && m_speech)
+        m_speech->refreshModels();
+}
+
 void LocalDictationSettings::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);

@@ -44,6 +44,7 @@ public:
     std::function<void(const QUrl&)> openLink;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -111,6 +111,7 @@ SpeechModelOption::SpeechModelOption(LocalDictation& speech, SpeechModelVariant 
     auto* storage = new QHBoxLayout(m_storage);
     storage->setContentsMargins(12, 0, 12, 6);
     m_stored = tokenLabel(m_storage, caption, QFont::Normal, Palette::muted);
+    m_stored->setObjectName(QStringLiteral("localDictationStored-") + raw);
     m_delete = new PlainButton(QString(), QStringLiteral("trash"), m_storage);
     m_delete->setObjectName(QStringLiteral("localDictationDelete-") + raw);
     m_delete->setTextFont(systemFont(caption));

@@ -253,6 +253,11 @@ void RoadmapStandaloneView::rebuildContent()
         rows->addWidget(timeline);
     }
     rows->addStretch(1);
+    // The scroll area takes the page's height for the width it has: a wrapping label's own
+    // minimum, measured at a narrow width, would leave a screen of empty space below the footer.
+    QSizePolicy policy = page->sizePolicy();
+    policy.setVerticalPolicy(QSizePolicy::Ignored);
+    page->setSizePolicy(policy);
     m_scroll->setWidget(page);
     // setWidget fills the page; the backdrop shows through instead.
     page->setAutoFillBackground(false);

@@ -3,6 +3,7 @@
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
+#include "main-window/RenameSavedViewDialog.h"
 #include "store/WorklogStoreCompanion.h"
 #include "store/WorklogStoreDataOperations.h"
 #include "store/WorklogStoreDemo.h"
@@ -21,7 +22,6 @@
 #include "ui/palette/Palette.h"
 
 #include <QContextMenuEvent>
-#include <QInputDialog>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
@@ -327,16 +327,8 @@ void AppSidebar::renameSavedView(const QUuid& id)
     const std::optional<SavedStatisticsView> view = savedView(id);
     if (!view)
         return;
-    std::optional<QString> name;
-    if (m_askRename) {
-        name = m_askRename(view->name);
-    } else {
-        bool accepted = false;
-        const QString typed = QInputDialog::getText(this, l10n(u"Rename saved view"), l10n(u"Rename saved view"),
-                                                    QLineEdit::Normal, view->name, &accepted);
-        if (accepted)
-            name = typed;
-    }
+    const std::optional<QString> name =
+        m_askRename ? m_askRename(view->name) : RenameSavedViewDialog::ask(view->name, this);
     if (name)
         storeStatistics(m_store).renameStatisticsView(id, *name);
 }

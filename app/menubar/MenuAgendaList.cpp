@@ -50,6 +50,29 @@ void MenuAgendaList::setRows(std::vector<MenuAgendaRow> rows, Date now, MenuAgen
 {
     if (rows == m_rows && now == m_now && shared == m_shared && hovered == m_hovered && widget())
         return;
+    const std::optional<Anchor> anchor = isVisible() ? anchorAtTop() : std::nullopt;
+    if (rows == m_rows && widget()) {
+        // The same rows a minute on: only a row whose look changes is made anew, in its place.
+        m_now = now;
+        m_shared = shared;
+        m_hovered = hovered;
+        bool changed = false;
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            MenuAgendaRowView* old = m_views[i];
+            if (!old || old->state() == stateOf(m_rows[i]))
+                continue;
+            MenuAgendaRowView* view = makeView(i);
+            delete m_stack->replaceWidget(old, view);
+            // This may run inside a click on the old row: it goes once the event loop is back.
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+            changed = true;
+        }
+        if (changed && anchor)
+            restore(*anchor);
+        return;
+    }
     const int kept = verticalScrollBar()->value();
     m_rows = std::move(rows);
     m_now = now;
@@ -81,8 +104,55 @@ void MenuAgendaList::setRows(std::vector<MenuAgendaRow> rows, Date now, MenuAgen
     }
     verticalScrollBar()->setValue(kept);
     // A list out of view builds when it comes into view, at its final width.
-    if (isVisible())
+    if (anchor && indexOf(anchor->id) >= 0)
+        restore(*anchor);
+    else if (isVisible())
         buildNearView();
+}
+
+std::optional<MenuAgendaList::Anchor> MenuAgendaList::anchorAtTop() const
+{
+    if (!widget() || m_animation->state() == QAbstractAnimation::Running)
+        return std::nullopt;
+    const int top = verticalScrollBar()->value();
+    const auto [first, last] = rowsBetween(top, top + viewportHeight());
+    if (first < 0)
+        return std::nullopt;
+    return Anchor{m_rows[std::size_t(first)].id, m_items[std::size_t(first)]->y() - top};
+}
+
+void MenuAgendaList::restore(const Anchor& anchor)
+{
+    const std::ptrdiff_t index = indexOf(anchor.id);
+    if (index < 0)
+        return;
+    {
+        const QSignalBlocker quiet(verticalScrollBar());
+        layOut();
+        verticalScrollBar()->setValue(m_items[std::size_t(index)]->y() - anchor.offset);
+    }
+    // Builds around the view and keeps its top row in place while rows above change height.
+    buildNearView();
+}
+
+MenuAgendaRowState MenuAgendaList::stateOf(const MenuAgendaRow& row) const
+{
+    MenuAgendaRowState state = m_shared;
+    state.running = row.start <= m_now && m_now < row.end;
+    state.past = row.end <= m_now;
+    state.hovered = m_hovered && *m_hovered == row.id;
+    return state;
+}
+
+MenuAgendaRowView* MenuAgendaList::makeView(std::size_t index)
+{
+    auto* view = new MenuAgendaRowView(m_rows[index], stateOf(m_rows[index]), m_meetings, widget());
+    connect(view, &MenuAgendaRowView::openRequested, this, &MenuAgendaList::openRequested);
+    connect(view, &MenuAgendaRowView::joinRequested, this, &MenuAgendaList::joinRequested);
+    m_items[index] = view;
+    m_views[index] = view;
+    view->show();
+    return view;
 }
 
 MenuAgendaRowView* MenuAgendaList::rowView(const QString& id) const
@@ -114,20 +184,9 @@ void MenuAgendaList::build(std::ptrdiff_t first, std::ptrdiff_t last)
     for (std::ptrdiff_t i = first; i <= last; ++i) {
         if (m_views[std::size_t(i)])
             continue;
-        const MenuAgendaRow& row = m_rows[std::size_t(i)];
-        MenuAgendaRowState state = m_shared;
-        state.running = row.start <= m_now && m_now < row.end;
-        state.past = row.end <= m_now;
-        state.hovered = m_hovered && *m_hovered == row.id;
-        auto* view = new MenuAgendaRowView(row, state, m_meetings, widget());
-        connect(view, &MenuAgendaRowView::openRequested, this, &MenuAgendaList::openRequested);
-        connect(view, &MenuAgendaRowView::joinRequested, this, &MenuAgendaList::joinRequested);
         QWidget* placeholder = m_items[std::size_t(i)];
-        delete m_stack->replaceWidget(placeholder, view);
+        delete m_stack->replaceWidget(placeholder, makeView(std::size_t(i)));
         delete placeholder;
-        m_items[std::size_t(i)] = view;
-        m_views[std::size_t(i)] = view;
-        view->show();
     }
 }
 

@@ -34,7 +34,8 @@ public:
     MenuAgendaList(const MeetingAgendaService& meetings, std::function<bool()> reduceMotion, QWidget* parent = nullptr);
 
     // `shared` holds what every row shares (preview, busy, stale); each row's own times are
-    // measured against `now`. The scroll position stays where it was.
+    // measured against `now`. The row at the top of the view stays where it shows, so that a
+    // refresh never moves a button away from the pointer.
     void setRows(std::vector<MenuAgendaRow> rows, Date now, MenuAgendaRowState shared,
                  const std::optional<QString>& hovered);
     const std::vector<MenuAgendaRow>& rows() const { return m_rows; }
@@ -53,6 +54,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Where the user looks: the row at the top of the view and how far its top lies from it.
+    struct Anchor {
+        QString id;
+        int offset = 0;
+    };
+    std::optional<Anchor> anchorAtTop() const;
+    // Scrolls so that the anchor's row shows where it did, and builds the rows around it.
+    void restore(const Anchor& anchor);
+    MenuAgendaRowState stateOf(const MenuAgendaRow& row) const;
+    MenuAgendaRowView* makeView(std::size_t index);
     void layOut();
     void centre(const QString& id, bool animated);
     // Builds the rows from `first` to `last` that are not built yet.

@@ -38,6 +38,7 @@ public:
                       QWidget* parent = nullptr);
 
     const MenuAgendaRow& row() const { return m_row; }
+    const MenuAgendaRowState& state() const { return m_state; }
     void setHovered(bool hovered);
 
 Q_SIGNALS:

@@ -349,6 +349,58 @@ TEST_F(LocalDictationSettingsTest, AModelFailureWithoutAModelSaysSoAndOffersOneD
     EXPECT_TRUE(shown(*card(), QStringLiteral("dictationRecoveryRetry")));
 }
 
+// A model damaged on disk after the start (a file cut short) is not shown ready: neither when
+// the pane comes into view again, nor once a recording found it damaged.
+TEST_F(LocalDictationSettingsTest, AModelDamagedOnDiskLosesItsReadyMarkAndOffersTheDownload)
+{
+    install(SpeechModelVariant::standard);
+    make();
+    open();
+    const QString raw = toText(SpeechModelVariant::standard);
+    const auto readyMark = [&] {
+        QCoreApplication::processEvents();
+        auto& card = test::namedChild<QWidget>(*view, QStringLiteral("localDictationModel-") + raw);
+        for (auto* symbol : card.findChildren<QWidget*>())
+            if (symbol->accessibleName() == rendered(u"Modell heruntergeladen") && symbol->isVisibleTo(view))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(readyMark());
+    const auto damage = [&] {
+        const speech::ModelStore models(storeRoot());
+        QFile model(QDir(models.directory(test::tinyModel(SpeechModelVariant::standard))).filePath(u"model.onnx"_qs));
+        ASSERT_TRUE(model.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(model.resize(model.size() - 7));
+    };
+    const auto damagedShown = [&] {
+        return QTest::qWaitFor([&] { return !speech().modelReady(); }, 20000) && !readyMark() &&
+               shown(*view, QStringLiteral("localDictationDownload")) &&
+               text(*view, QStringLiteral("localDictationStored-") + raw) ==
+                   l10n(u"Unvollständiger Download: %@",
+                        {byteCountText(std::int64_t(speech().storedBytes().at(SpeechModelVariant::standard)))});
+    };
+
+    // Damaged while the pane was away: shown again, it reads the disk.
+    host.hide();
+    damage();
+    host.show();
+    EXPECT_TRUE(damagedShown());
+
+    // Damaged while the pane shows: the recording that finds it says so, and the card follows.
+    ASSERT_TRUE(QDir(speech::ModelStore(storeRoot()).directory(test::tinyModel(SpeechModelVariant::standard))).removeRecursively());
+    install(SpeechModelVariant::standard);
+    const QFuture<void> refreshed = speech().refreshModels();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.isFinished(); }, 20000));
+    ASSERT_TRUE(readyMark());
+    damage();
+    click(*view, QStringLiteral("localDictationTestRecord"));
+    ASSERT_TRUE(phaseIs(Phase::recording));
+    speech().finish();
+    ASSERT_TRUE(phaseIs(Phase::idle));
+    EXPECT_EQ(speech().recoveryReason(), DictationRecoveryReason::processing);
+    EXPECT_TRUE(damagedShown());
+}
+
 TEST_F(LocalDictationSettingsTest, TheModelTestComparesVariantsOnOneRecordingInTheirListOrder)
 {
     install(SpeechModelVariant::standard);

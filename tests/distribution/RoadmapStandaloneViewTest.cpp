@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -230,6 +231,30 @@ TEST(RoadmapView, ShippedDocumentsInBothLooks)
             EXPECT_LE(std::abs(header.red() - panel.red()) + std::abs(header.green() - panel.green()) + std::abs(header.blue() - panel.blue()), 9)
                 << header.name().toStdString();
         }
+    }
+}
+
+// Scrolled to its end, the roadmap stops just below its footer at every width, not a screen on.
+TEST(RoadmapView, TheRoadmapEndsWithItsFooter)
+{
+    const test::ScopedLanguage english(AppLanguage::en);
+    for (const QSize size : {QSize(680, 620), QSize(780, 720), QSize(1200, 900)}) {
+        SCOPED_TRACE(size.width());
+        RoadmapStandaloneView view([] {}, MarkdownDocument::load(QStringLiteral("Roadmap"), ResourceBundle::main()),
+                                   ResourceBundle::main(), [] { return true; });
+        view.resize(size);
+        view.show();
+        view.setSelectedTab(RoadmapTab::roadmap);
+        QCoreApplication::processEvents();
+        auto& scroll = namedChild<QScrollArea>(view, u"roadmapHistoryScroll"_qs);
+        scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        auto& footer = namedChild<QWidget>(view, u"roadmapFooterNote"_qs);
+        const int footerBottom = footer.mapTo(scroll.viewport(), QPoint(0, footer.height())).y();
+        EXPECT_LE(footerBottom, scroll.viewport()->height());
+        EXPECT_GE(footerBottom, scroll.viewport()->height() - 60);
+        if (size.width() == 780)
+            test::savePicture(view, u"roadmap-end"_qs);
     }
 }
 

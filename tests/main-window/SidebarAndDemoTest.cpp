@@ -17,8 +17,13 @@
 #include "ui/controls/ToneLabel.h"
 #include "onboarding/model/OnboardingState.h"
 #include "support/Pictures.h"
+#include "support/WidgetLookup.h"
 
 #include <QAccessible>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QMenu>
 
 namespace kavel {
@@ -137,6 +142,38 @@ TEST_F(SidebarAndDemoTest, SavedViewsAppearOpenRenameUpdateAndGo)
     typed = QStringLiteral("   ");
     sidebar().renameSavedView(id);
     EXPECT_EQ(savedName(id), QStringLiteral("Alpha only"));
+
+    // Without an answerer the sidebar asks through its own alert: a field of 260 by 24 with the
+    // name, "Save" as the default beside "Cancel"; only "Save" renames.
+    s.askRename = {};
+    view = std::make_unique<ContentView>(*store, s);
+    view->resize(1280, 800);
+    view->show();
+    settle();
+    const auto answer = [&](const char* button, const QString& name) {
+        QTimer::singleShot(0, [=] {
+            auto* alert = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(alert, nullptr);
+            auto& field = test::namedChild<QLineEdit>(*alert, u"renameSavedViewName"_qs);
+            auto& save = test::namedChild<QPushButton>(*alert, u"renameSavedViewSave"_qs);
+            auto& cancel = test::namedChild<QPushButton>(*alert, u"renameSavedViewCancel"_qs);
+            EXPECT_EQ(field.text(), QStringLiteral("Alpha only"));
+            EXPECT_EQ(field.size(), QSize(260, 24));
+            EXPECT_EQ(save.text(), l10n(u"Save"));
+            EXPECT_TRUE(save.isDefault());
+            EXPECT_EQ(cancel.text(), l10n(u"Cancel"));
+            EXPECT_EQ(alert->windowTitle(), l10n(u"Rename saved view"));
+            test::savePicture(*alert, QStringLiteral("rename-saved-view"));
+            field.selectAll();
+            QTest::keyClicks(&field, name);
+            QTest::mouseClick(&test::namedChild<QPushButton>(*alert, QString::fromLatin1(button)), Qt::LeftButton);
+        });
+        sidebar().renameSavedView(id);
+    };
+    answer("renameSavedViewCancel", QStringLiteral("Never"));
+    EXPECT_EQ(savedName(id), QStringLiteral("Alpha only"));
+    answer("renameSavedViewSave", QStringLiteral("Beta"));
+    EXPECT_EQ(savedName(id), QStringLiteral("Beta"));
 
     storeStatistics(*store).setStatisticsQuery(other);
     sidebar().updateSavedView(id);

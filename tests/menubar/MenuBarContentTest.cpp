@@ -283,6 +283,78 @@ TEST_F(PanelFixture, ALongAgendaBuildsOnlyTheRowsNearTheViewAndKeepsWhatShowsInP
     EXPECT_GE(list.rowView(rows.back().id)->geometry().bottom(), bar.value() + list.viewport()->height() - 20);
 }
 
+TEST_F(PanelFixture, ARefreshLeavesWhatTheUserLooksAtWhereItIs)
+{
+    // Twenty-four linked meetings half an hour apart from 1:00, every other one with a title long
+    // enough to wrap, so that rows differ in height; scrolled by hand to a place between two rows' tops.
+    std::vector<CalendarEventSnapshot> hourly;
+    for (int i = 0; i < 24; ++i)
+        hourly.push_back(linked(i % 2 ? "Quarterly planning of the platform teams with the regional leads" : "Sync",
+                                at(1 + i / 2, i % 2 * 30), at(1 + i / 2, i % 2 * 30 + 25)));
+    events = hourly;
+    clock = at(5, 10);
+    MenuBarPanel panel(*store, *meetings, services());
+    panel.open();
+    ASSERT_TRUE(panel.isOpen());
+    QCoreApplication::processEvents();
+    MenuBarContent* const shown = panel.content();
+    ASSERT_NE(shown, nullptr);
+    MenuAgendaList& list = shown->agendaList();
+    QScrollBar& bar = *list.verticalScrollBar();
+    // Up to the top and back, as a user looking through the morning would.
+    const int opened = bar.value();
+    bar.setValue(0);
+    bar.setValue(opened - 17);
+    QCoreApplication::processEvents();
+
+    // The pointer rests on the join button of the row nearest the view's middle: a click at
+    // that point must still reach it.
+    QPoint point;
+    for (auto* button : list.findChildren<QPushButton*>()) {
+        // Near its trailing edge, which stays where it is when the meeting ends and the
+        // button drops its text.
+        const QPoint centre = button->mapTo(list.viewport(), QPoint(button->width() - 6, button->height() / 2));
+        if (button->objectName().startsWith(u"joinEntry-") && button->isVisible()
+            && std::abs(centre.y() - list.viewport()->height() / 2) < MenuAgendaList::rowPitch / 2)
+            point = list.viewport()->mapTo(panel.window(), centre);
+    }
+    const auto buttonUnderPointer = [&]() -> QPushButton* {
+        for (QWidget* hit = panel.window()->childAt(point); hit; hit = hit->parentWidget()) {
+            if (auto* button = qobject_cast<QPushButton*>(hit); button && button->objectName().startsWith(u"joinEntry-"))
+                return button;
+        }
+        return nullptr;
+    };
+    const auto look = [&] {
+        QPushButton* button = buttonUnderPointer();
+        return std::pair{bar.value(), button ? button->objectName() : QString()};
+    };
+    const auto before = look();
+    ASSERT_FALSE(before.second.isEmpty()) << "the pointer rests on a join button";
+
+    // Minutes pass, one of them ending the running meeting: nothing the user sees moves.
+    for (Date when : {at(5, 11), at(5, 12), at(5, 26), at(5, 31)}) {
+        beat(when);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(look(), before) << when.seconds;
+    }
+
+    // A meeting comes in above the view: the button in view keeps its place on screen.
+    const auto placeOf = [&](const QString& name) {
+        auto& button = namedChild<QPushButton>(list, name);
+        return button.mapTo(list.viewport(), QPoint());
+    };
+    const QPoint place = placeOf(before.second);
+    hourly.insert(hourly.begin(), linked("Early", at(0, 0), at(0, 20)));
+    events = hourly;
+    beat(at(5, 32));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list.rows().size(), 25u);
+    EXPECT_EQ(placeOf(before.second), place);
+    QPushButton* hit = buttonUnderPointer();
+    EXPECT_EQ(hit ? hit->objectName() : QString(), before.second);
+}
+
 TEST_F(PanelFixture, PointingAtACapsuleHighlightsItsRowAndCentresItWithAShortAnimation)
 {
     std::vector<TimeBlock> blocks;

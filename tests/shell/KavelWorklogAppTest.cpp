@@ -44,6 +44,7 @@
 #include "store/WorklogStoreSheets.h"
 #include "store/WorklogStoreStorage.h"
 #include "store/WorklogStoreTemplates.h"
+#include "support/AppStartRig.h"
 #include "support/Pictures.h"
 #include "support/TestSupport.h"
 #include "support/WidgetLookup.h"
@@ -76,15 +77,7 @@ using namespace kavel;
 using namespace kavel::test;
 
 // Start-ups on one data folder and one set of defaults, with hand-driven timers.
-struct AppFixture : ::testing::Test {
-    ShellReset reset;
-    QTemporaryDir dir;
-    MemoryDefaults defaults;
-    FakeReopenChannel channel;
-    HotKeyProbe hotKey;
-    SystemEvents events;
-    FakeTimers timers;
-    ManualScheduler scheduler;
+struct AppFixture : ::testing::Test, AppStartRig {
     QStringList alerts;
     std::optional<UnsavedExitChoice> answer;
     // The keep-changes question's answerer when set; the real dialog otherwise.
@@ -112,16 +105,11 @@ struct AppFixture : ::testing::Test {
     {
         if (!undecided && !defaults.stringValue(OnboardingState::statusKey))
             defaults.setString(OnboardingState::statusKey, OnboardingState::completeStatus);
-        KavelWorklogAppOptions options;
-        options.dataDirectory = dataDirectory.isEmpty() ? dir.path() : dataDirectory;
-        options.defaults = &defaults;
-        options.reopenChannel = &channel;
+        KavelWorklogAppOptions options = AppStartRig::options();
+        if (!dataDirectory.isEmpty())
+            options.dataDirectory = dataDirectory;
         options.failureAlert = [this](const QString& m, const QString&, const QString&) { alerts << m; };
-        options.systemEvents = &events;
-        options.runtimeEnvironment.timers = &timers;
-        options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
         options.storeEnvironment.askKeepChanges = keepChanges;
-        options.quitScheduler = scheduler.scheduler();
         options.quitPresenter.askUnsavedChanges = [this] {
             alerts << QStringLiteral("unsaved");
             return answer.value_or(UnsavedExitChoice::returnToApp);
@@ -130,7 +118,6 @@ struct AppFixture : ::testing::Test {
         // The signals these tests raise must not end the test process later on.
         options.signalGrace = std::nullopt;
         options.now = now;
-        options.hotKey = hotKey.factory();
         options.launchRequest = launchRequest;
         options.activationToken = activationToken;
         options.systemTrayAvailable = trayAvailable;
@@ -908,14 +895,10 @@ namespace KAVEL_TEST_SCOPE {
 
 TEST_F(AppFixture, SigtermRightAfterAnEditSavesItBeforeTheProcessEnds)
 {
-    KavelWorklogAppOptions options;
-    options.dataDirectory = dir.path();
-    options.defaults = &defaults;
-    options.reopenChannel = &channel;
-    options.hotKey = hotKey.factory();
-    options.systemEvents = &events;
-    options.runtimeEnvironment.timers = &timers;
-    options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
+    KavelWorklogAppOptions options = AppStartRig::options();
+    // The quit the signal starts runs on the application's own timers and asks nothing.
+    options.quitScheduler = {};
+    options.quitPresenter = {};
     options.handleSignals = true;
     options.signalGrace = std::nullopt;
     auto app = std::make_unique<KavelWorklogApp>(std::move(options));

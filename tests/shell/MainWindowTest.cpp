@@ -24,6 +24,7 @@
 #include "shell/DemoWindowController.h"
 #include "shell/KavelWorklogApp.h"
 #include "shell/ShellTestSupport.h"
+#include "support/AppStartRig.h"
 #include "store/StoreTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/WidgetLookup.h"
@@ -57,15 +58,7 @@ using kavel::test::HttpRequest;
 using kavel::test::LoopbackHttpServer;
 
 // The application on a fresh data folder with its main window open.
-struct MainWindowFixture : ::testing::Test {
-    ShellReset reset;
-    QTemporaryDir dir;
-    MemoryDefaults defaults;
-    FakeReopenChannel channel;
-    HotKeyProbe hotKey;
-    SystemEvents events;
-    FakeTimers timers;
-    ManualScheduler scheduler;
+struct MainWindowFixture : ::testing::Test, AppStartRig {
     std::unique_ptr<KavelWorklogApp> app;
     QWidget* window = nullptr;
 
@@ -76,18 +69,8 @@ struct MainWindowFixture : ::testing::Test {
     {
         // Decided on an earlier run: the window shows the work log.
         defaults.setString(OnboardingState::statusKey, OnboardingState::completeStatus);
-        KavelWorklogAppOptions options;
+        KavelWorklogAppOptions options = AppStartRig::options();
         options.updater = std::move(updater);
-        options.dataDirectory = dir.path();
-        options.defaults = &defaults;
-        options.reopenChannel = &channel;
-        options.hotKey = hotKey.factory();
-        options.systemEvents = &events;
-        options.runtimeEnvironment.timers = &timers;
-        options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
-        options.quitScheduler = scheduler.scheduler();
-        options.quitPresenter.askUnsavedChanges = [] { return UnsavedExitChoice::returnToApp; };
-        options.handleSignals = false;
         // A sender that never sends, so that a test may turn statistics on.
         options.telemetry = [](Defaults& d) {
             return std::make_unique<AppTelemetry>(&d, QUrl(QStringLiteral("https://stats.invalid/api.php?action=app-event")),
@@ -119,15 +102,7 @@ TEST_F(MainWindowFixture, CtrlQGoesThroughTheQuitGuardAndSavesTheLog)
     app.reset();
     WindowRegistry::shared().resetForTesting();
     SingleInstanceGate::releaseForTesting();
-    KavelWorklogAppOptions again;
-    again.dataDirectory = dir.path();
-    again.defaults = &defaults;
-    again.reopenChannel = &channel;
-    again.hotKey = hotKey.factory();
-    again.systemEvents = &events;
-    again.runtimeEnvironment.timers = &timers;
-    again.handleSignals = false;
-    KavelWorklogApp second(std::move(again));
+    KavelWorklogApp second(AppStartRig::options());
     EXPECT_EQ(storeDayQueries(*second.store()).blocks(storeSelection(*second.store()).selectedDate()).size(), 1u);
 }
 

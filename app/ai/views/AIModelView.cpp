@@ -323,7 +323,10 @@ void AIModelView::refresh()
     m_verify->setEnabled(!c.busy());
     m_remove->setEnabled(!c.busy());
     m_hint->setVisible(!c.apiKeyConfigured());
-    m_hint->setText(c.availabilityHint());
+    // The controller's hint sends the user to this very pane; here the field is just above.
+    m_hint->setText(c.provider() == TextAIProvider::openai && !c.apiKeyConfigured()
+                        ? l10n(u"Trage oben einen OpenAI-API-Key ein, um die KI zu verwenden.")
+                        : c.availabilityHint());
 
     // The on-device model.
     m_localTitle->setText(l10n(u"Lokale KI"));

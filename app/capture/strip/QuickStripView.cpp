@@ -1,6 +1,7 @@
 #include "capture/strip/QuickStripView.h"
 
 #include "capture/common/CapturePopover.h"
+#include "capture/strip/MenuArrowButton.h"
 #include "capture/strip/QuickDurationButton.h"
 #include "capture/strip/QuickTemplateEditor.h"
 #include "capture/strip/TemplateChip.h"
@@ -27,8 +28,6 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyleOptionToolButton>
-#include <QToolButton>
 
 #include <algorithm>
 #include <vector>
@@ -161,9 +160,8 @@ QuickStripView::QuickStripView(WorklogStore& store, Date now, QWidget* parent)
 
     m_recentSeparator = verticalSeparator(this);
     row->addWidget(m_recentSeparator);
-    m_recentButton = new QToolButton(this);
+    m_recentButton = new MenuArrowButton(this);
     m_recentButton->setObjectName(QStringLiteral("recentActivitiesMenu"));
-    m_recentButton->setPopupMode(QToolButton::InstantPopup);
     m_recentMenu = new QMenu(m_recentButton);
     m_recentButton->setMenu(m_recentMenu);
     row->addWidget(m_recentButton);
@@ -217,15 +215,7 @@ QuickStripView::QuickStripView(WorklogStore& store, Date now, QWidget* parent)
         m_recentButton->setText(l10n(u"Zuletzt verwendet"));
         m_recentButton->setToolTip(l10n(u"Letzte T\u00e4tigkeit mit Notiz und Dauer erneut verwenden"));
         m_recentButton->setAccessibleName(m_recentButton->text());
-        // The style draws the menu's arrow over the text's end but leaves it out of the size.
-        {
-            m_recentButton->setMinimumWidth(0);
-            QStyleOptionToolButton option;
-            option.initFrom(m_recentButton);
-            m_recentButton->setMinimumWidth(
-                m_recentButton->sizeHint().width() +
-                m_recentButton->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, m_recentButton));
-        }
+        m_recentButton->updateGeometry();
         durations->setAccessibleName(l10n(u"Schnelldauer w\u00e4hlen"));
         for (std::size_t i = 0; i < m_durationButtons.size(); ++i) {
             const QString count = QString::number(quickDurations[i]);

@@ -455,6 +455,9 @@ void LocalDictation::transcribe(const std::shared_ptr<Operation>& operation, con
     after(m_store->verifyAll(model, operation->cancellation), [=, this](const std::exception_ptr& verifying, const QFuture<void>&) {
         if (verifying) {
             fail(operation, DictationRecoveryReason::processing, failureText(verifying));
+            // A file cut short or gone since the last look: the cards stop calling the model
+            // ready, and its download is offered again.
+            refreshModels();
             return end();
         }
         after(m_engine->load(m_store->directory(model), variant), [=, this](const std::exception_ptr& loading, const QFuture<void>&) {

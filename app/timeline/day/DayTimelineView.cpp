@@ -91,6 +91,7 @@ DayTimelineView::DayTimelineView(WorklogStore& store, QWidget* parent)
     m_horizontal->setObjectName(QStringLiteral("timelineHorizontalScroll"));
     m_horizontal->setFrameShape(QFrame::NoFrame);
     m_horizontal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_horizontal->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_horizontal->setWidgetResizable(false);
     m_canvas = new DayCanvas(store, m_state);
     m_horizontal->setWidget(m_canvas);
@@ -99,6 +100,20 @@ DayTimelineView::DayTimelineView(WorklogStore& store, QWidget* parent)
     // comes and goes with the day's height without resizing the view.
     m_vertical->viewport()->installEventFilter(this);
     column->addWidget(m_vertical, 1);
+    auto* foot = new QHBoxLayout;
+    foot->setContentsMargins(int(G::railWidth), 0, 0, 0);
+    m_sideways = new QScrollBar(Qt::Horizontal, this);
+    m_sideways->setObjectName(QStringLiteral("timelineSidewaysBar"));
+    m_sideways->hide();
+    foot->addWidget(m_sideways);
+    column->addLayout(foot);
+    QScrollBar* areaBar = m_horizontal->horizontalScrollBar();
+    connect(areaBar, &QScrollBar::rangeChanged, m_sideways, &QScrollBar::setRange);
+    connect(areaBar, &QScrollBar::valueChanged, m_sideways, &QScrollBar::setValue);
+    connect(m_sideways, &QScrollBar::valueChanged, areaBar, &QScrollBar::setValue);
+    // A drag or a click on the bar is the user's scroll, as one on the area's own bar would be.
+    connect(m_sideways, &QScrollBar::actionTriggered, areaBar, &QScrollBar::actionTriggered);
+    connect(m_sideways, &QScrollBar::sliderPressed, areaBar, &QScrollBar::sliderPressed);
 
     m_canvas->setMotion(m_schedule, m_reduceMotion);
     m_canvas->interactionChanged = [this](auto, auto) { updateRail(); };
@@ -291,7 +306,6 @@ void DayTimelineView::layOutOnce()
     const int laneHeight = int(std::ceil(m_minuteHeight * double(m_range.upper - m_range.lower)));
     const int available = std::max(viewportWidth - int(G::railWidth), 1);
     const bool sideways = canvasW > available;
-    const int barHeight = sideways ? m_horizontal->horizontalScrollBar()->sizeHint().height() : 0;
     // The last hour's label hangs below the lane; the content keeps room for it.
     constexpr int labelRoom = 8;
     // An open note editor of a block near the day's end hangs below the lane: the day grows by
@@ -302,10 +316,15 @@ void DayTimelineView::layOutOnce()
             below = int(std::ceil(G::noteEditorOverhang(*block, m_range.lower, m_minuteHeight, laneHeight)));
     }
     const int dayHeight = laneHeight + below;
-    m_content->setFixedSize(viewportWidth, std::max(dayHeight + barHeight, laneHeight + labelRoom));
+    m_content->setFixedSize(viewportWidth, std::max(dayHeight, laneHeight + labelRoom));
     m_rail->setGeometry(0, 0, int(G::railWidth), laneHeight + labelRoom);
-    m_horizontal->setGeometry(int(G::railWidth), 0, available, dayHeight + barHeight);
+    m_horizontal->setGeometry(int(G::railWidth), 0, available, dayHeight);
     m_canvas->layoutDay(blocks, m_range, canvasW, columns, m_now, m_minuteHeight, below);
+    const QScrollBar* areaBar = m_horizontal->horizontalScrollBar();
+    m_sideways->setRange(areaBar->minimum(), areaBar->maximum());
+    m_sideways->setPageStep(areaBar->pageStep());
+    m_sideways->setSingleStep(areaBar->singleStep());
+    m_sideways->setVisible(sideways);
     m_hiddenBlocks = shown.hidden;
     m_hiddenLabel->setText(hiddenBlocksText(m_hiddenBlocks));
     m_hiddenLabel->setVisible(m_hiddenBlocks > 0);

@@ -16,6 +16,7 @@
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QScrollBar;
 
 namespace kavel {
 
@@ -112,6 +113,9 @@ private:
     QWidget* m_content = nullptr;
     DayHourRail* m_rail = nullptr;
     QScrollArea* m_horizontal = nullptr;
+    // The sideways bar of the canvas' area, kept under the visible part of the day: the area's
+    // own bar would sit below the day's last hour, out of sight.
+    QScrollBar* m_sideways = nullptr;
     DayCanvas* m_canvas = nullptr;
     TimelineScrollMemory* m_verticalMemory = nullptr;
     TimelineScrollMemory* m_horizontalMemory = nullptr;

@@ -50,7 +50,9 @@ TEST_F(AIModelViewTest, WithoutAKeyTheCloudSectionAsksForOne)
     EXPECT_FALSE(shown("aiAPIKeyVerify"));
     EXPECT_FALSE(shown("aiAPIKeyRemove"));
     EXPECT_TRUE(shown("aiAvailabilityHint"));
-    EXPECT_EQ(text("aiAvailabilityHint"), OpenAIServiceError::missingKey().description());
+    // Inside the AI settings the hint points at the field above, not at the settings themselves.
+    EXPECT_EQ(text("aiAvailabilityHint"), rendered(u"Trage oben einen OpenAI-API-Key ein, um die KI zu verwenden."));
+    EXPECT_NE(text("aiAvailabilityHint"), OpenAIServiceError::missingKey().description());
     // Only white space is no key.
     auto& field = namedChild<QLineEdit>(*view, QStringLiteral("aiAPIKey"));
     EXPECT_EQ(field.echoMode(), QLineEdit::Password);

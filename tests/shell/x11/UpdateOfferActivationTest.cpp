@@ -7,6 +7,7 @@
 #include "onboarding/model/OnboardingState.h"
 #include "shell/KavelWorklogApp.h"
 #include "shell/ShellTestSupport.h"
+#include "support/AppStartRig.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ManualScheduler.h"
 #include "support/TestSupport.h"
@@ -41,19 +42,11 @@ QByteArray offerFeed()
 
 // The application with its main window open, its updater pointed at a feed server of the test's
 // own, whose first answer (the check at start) waits until the test releases it.
-struct UpdateOfferOnX : ::testing::Test {
+struct UpdateOfferOnX : ::testing::Test, AppStartRig {
     bool holdNext = true;
     LoopbackHttpServer feed{[this](const HttpRequest&) {
         return HttpReply{.status = 200, .body = offerFeed(), .hold = std::exchange(holdNext, false)};
     }};
-    ShellReset reset;
-    QTemporaryDir dir;
-    MemoryDefaults defaults;
-    FakeReopenChannel channel;
-    HotKeyProbe hotKey;
-    SystemEvents events;
-    FakeTimers timers;
-    ManualScheduler scheduler;
     XClient x;
     std::unique_ptr<KavelWorklogApp> app;
     QWidget* window = nullptr;
@@ -64,7 +57,7 @@ struct UpdateOfferOnX : ::testing::Test {
             KAVEL_SKIP("no X server");
         ASSERT_FALSE(x.selectionOwned("WM_S0")) << "the server's own focus, with no window manager to ask";
         defaults.setString(OnboardingState::statusKey, OnboardingState::completeStatus);
-        KavelWorklogAppOptions options;
+        KavelWorklogAppOptions options = AppStartRig::options();
         options.updater = [port = feed.port()](Defaults& d, std::function<bool()> statisticsAllowed) {
             AppUpdaterEnvironment environment;
             environment.endpoint = VantelFeedEndpoint{QStringLiteral("http"), QStringLiteral("127.0.0.1"), port};
@@ -76,16 +69,6 @@ struct UpdateOfferOnX : ::testing::Test {
                                    QStringLiteral("release"), false, QStringLiteral("0.1.0"), QStringLiteral("1")},
                 environment);
         };
-        options.dataDirectory = dir.path();
-        options.defaults = &defaults;
-        options.reopenChannel = &channel;
-        options.hotKey = hotKey.factory();
-        options.systemEvents = &events;
-        options.runtimeEnvironment.timers = &timers;
-        options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
-        options.quitScheduler = scheduler.scheduler();
-        options.quitPresenter.askUnsavedChanges = [] { return UnsavedExitChoice::returnToApp; };
-        options.handleSignals = false;
         options.systemTrayAvailable = [] { return false; };
         app = std::make_unique<KavelWorklogApp>(std::move(options));
         app->openMainWindow();

@@ -59,7 +59,7 @@ TEST_F(DayTimelineViewTest, ADayBeyondTheBoundDrawsItsFirstBlocksAndSaysHowManyM
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(view->canvas()->cards().size(), 1440u);
     EXPECT_TRUE(hidden->isVisible());
-    EXPECT_EQ(hidden->text(), l10n(u"%@ weitere Einträge nicht angezeigt", {QStringLiteral("1560")}));
+    EXPECT_EQ(hidden->text(), l10n(u"%@ weitere Einträge nicht angezeigt", {QStringLiteral("1,560")}));
     // The cards are the day's first blocks in block order.
     const std::vector<TimeBlock> stored = storeBlockEdits(*store).blocks();
     EXPECT_NE(view->card(stored[1439].id), nullptr);
@@ -88,6 +88,48 @@ TEST_F(DayTimelineViewTest, TheCanvasWidensForParallelBlocks)
     show(600, 700);
     EXPECT_DOUBLE_EQ(view->canvasWidth(), 576);
     EXPECT_GT(view->horizontalArea()->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(DayTimelineViewTest, SixParallelBlocksShowASidewaysBarInViewThatReachesTheLast)
+{
+    std::vector<TimeBlock> six;
+    for (int n = 1; n <= 6; ++n)
+        six.push_back(block(n, 540, 600));
+    storeBlockEdits(*store).setBlocks(six);
+    show(860, 500);
+    QApplication::processEvents();
+    ASSERT_DOUBLE_EQ(view->canvasWidth(), 188 * 6 + 12);
+
+    // The bar shows at the foot of the visible view, whatever part of the day is scrolled to.
+    auto* sideways = view->findChild<QScrollBar*>(QStringLiteral("timelineSidewaysBar"));
+    ASSERT_NE(sideways, nullptr);
+    for (const int scrolled : {0, verticalBar(*view)->maximum()}) {
+        verticalBar(*view)->setValue(scrolled);
+        QApplication::processEvents();
+        EXPECT_TRUE(sideways->isVisible());
+        const QRect onView(sideways->mapTo(view.get(), QPoint()), sideways->size());
+        EXPECT_TRUE(view->rect().contains(onView)) << scrolled;
+        EXPECT_GE(onView.top(), view->verticalArea()->geometry().bottom());
+    }
+    QScrollBar* area = view->horizontalArea()->horizontalScrollBar();
+    EXPECT_EQ(sideways->maximum(), area->maximum());
+    EXPECT_GT(sideways->maximum(), 0);
+
+    // Moved to its end, it brings the sixth card wholly into the room beside the rail.
+    verticalBar(*view)->setValue(0);
+    sideways->setValue(sideways->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(area->value(), area->maximum());
+    QWidget* sixth = view->card(six.back().id);
+    ASSERT_NE(sixth, nullptr);
+    const QRect shown(sixth->mapTo(view->horizontalArea()->viewport(), QPoint()), sixth->size());
+    EXPECT_TRUE(view->horizontalArea()->viewport()->rect().contains(shown));
+    savePicture(*view, QStringLiteral("day-six-parallel-scrolled"));
+
+    // Back to a day that fits: the bar goes.
+    storeBlockEdits(*store).setBlocks({block(1, 540, 600)});
+    QApplication::processEvents();
+    EXPECT_FALSE(sideways->isVisible());
 }
 
 TEST_F(DayTimelineViewTest, ADayThatFitsBesideTheRailHasNoSidewaysScrollBar)

@@ -2,6 +2,8 @@
 // largest column width.
 #include "ui/controls/AdaptiveGrid.h"
 
+#include "support/FixedSizeBox.h"
+
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -9,15 +11,7 @@
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
-// A cell of a fixed natural size.
-class Box final : public QWidget {
-public:
-    explicit Box(QSize size) : m_size(size) {}
-    QSize sizeHint() const override { return m_size; }
-
-private:
-    QSize m_size;
-};
+using test::Box;
 
 TEST(AdaptiveGrid, EveryRowHoldsAsManyCellsAsColumnsOfTheMinimumFit)
 {

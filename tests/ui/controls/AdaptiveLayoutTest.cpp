@@ -3,6 +3,8 @@
 // or cut; a child that goes away leaves its place to the others.
 #include "ui/controls/AdaptiveLayout.h"
 
+#include "support/FixedSizeBox.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,15 +17,7 @@
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
-// A child of a fixed natural size.
-class Box final : public QWidget {
-public:
-    explicit Box(QSize size) : m_size(size) {}
-    QSize sizeHint() const override { return m_size; }
-
-private:
-    QSize m_size;
-};
+using test::Box;
 
 TEST(AdaptiveLayout, ARowInAColumnTakesTheHeightOfItsArrangementAtEveryWidth)
 {

@@ -2,6 +2,7 @@
 // and a wrapping button narrowed to the row only where it is wider than the row alone.
 #include "ui/controls/ButtonRow.h"
 
+#include "support/FixedSizeBox.h"
 #include "ui/controls/KavelButton.h"
 
 #include <QCoreApplication>
@@ -13,15 +14,7 @@
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
-// A button of a fixed natural size.
-class Box final : public QWidget {
-public:
-    explicit Box(QSize size) : m_size(size) {}
-    QSize sizeHint() const override { return m_size; }
-
-private:
-    QSize m_size;
-};
+using test::Box;
 
 TEST(ButtonRow, ButtonsStandSideBySideWhileTheyFitAndOneAboveTheOtherOtherwise)
 {
