@@ -7,7 +7,6 @@
 #include "foundation/core/TimeZoneIdentifier.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "foundation/l10n/GroupedNumber.h"
 
 #include <AppInfo.h>
 
@@ -287,9 +286,9 @@ DaysSummary DaysSummary::of(const WorklogDays& days, const std::optional<QString
 
 QString DaysSummary::countLabel() const
 {
-    const QString days = dayCount == 1 ? l10n(u"1 Tag") : l10n(u"%@ Tage", {groupedNumber(dayCount)});
+    const QString days = dayCount == 1 ? l10n(u"1 Tag") : l10n(u"%@ Tage", {QString::number(dayCount)});
     const QString entries =
-        entryCount == 1 ? l10n(u"1 Eintrag") : l10n(u"%@ Einträge", {groupedNumber(entryCount)});
+        entryCount == 1 ? l10n(u"1 Eintrag") : l10n(u"%@ Einträge", {QString::number(entryCount)});
     return days + QStringLiteral(" \u00b7 ") + entries;
 }
 

@@ -2,7 +2,6 @@
 
 #include "foundation/core/Calendar.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "foundation/l10n/GroupedNumber.h"
 
 namespace kavel {
 
@@ -33,12 +32,12 @@ QString TimelineLogic::format(std::int64_t minute)
 QString TimelineLogic::durationLabel(std::int64_t minutes)
 {
     if (minutes <= 59)
-        return l10n(u"%@ Min.", {groupedNumber(minutes)});
+        return l10n(u"%@ Min.", {QString::number(minutes)});
     const std::int64_t hours = minutes / 60;
     const std::int64_t rest = minutes % 60;
     if (rest != 0)
-        return l10n(u"%@ h %@ Min.", {groupedNumber(hours), QString::number(rest)});
-    return l10n(u"%@ h", {groupedNumber(hours)});
+        return l10n(u"%@ h %@ Min.", {QString::number(hours), QString::number(rest)});
+    return l10n(u"%@ h", {QString::number(hours)});
 }
 
 } // namespace kavel

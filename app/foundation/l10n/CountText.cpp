@@ -1,7 +1,6 @@
 #include "foundation/l10n/CountText.h"
 
 #include "foundation/l10n/AppLocalization.h"
-#include "foundation/l10n/GroupedNumber.h"
 #include "foundation/l10n/TranslationCatalog.h"
 
 #include <unicode/locid.h>
@@ -39,7 +38,7 @@ QString pluralForm(AppLanguage language, std::int64_t count)
 QString l10nCount(QStringView key, std::int64_t count, const QStringList& values)
 {
     const AppLanguage language = AppLocalization::shared().language();
-    const LocalizedMessage message = l10nMessage(key, values.isEmpty() ? QStringList{groupedNumber(count, language)} : values);
+    const LocalizedMessage message = l10nMessage(key, values.isEmpty() ? QStringList{QString::number(count)} : values);
     // A form the table has no row for falls back to the key's row.
     return TranslationCatalog::render(message, language, pluralForm(language, count));
 }

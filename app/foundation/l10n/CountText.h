@@ -16,7 +16,7 @@ QString pluralForm(AppLanguage language, std::int64_t count);
 
 // A text that counts, in the current interface language: the row of the count's plural form
 // ("one::key", "few::key", ...) where the table has one, else the key's own row, which holds the
-// form for other counts. The count fills the "%@", grouped as the language groups digits, unless `values` are given.
+// form for other counts. The count fills the "%@" unless `values` are given.
 // Like l10n, written with the key as a u"" literal directly inside the call.
 QString l10nCount(QStringView key, std::int64_t count, const QStringList& values = {});
 

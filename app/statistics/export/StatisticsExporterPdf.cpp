@@ -10,7 +10,6 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/CountText.h"
-#include "foundation/l10n/GroupedNumber.h"
 #include "foundation/l10n/PercentText.h"
 #include "ui/export/ReportPdfLayout.h"
 #include "ui/export/ReportRenderingError.h"
@@ -307,7 +306,7 @@ QByteArray StatisticsExporter::pdf(const StatisticsResult& result, bool includeN
               9, false);
 
     if (includeEntries) {
-        flow.text(l10n(u"Entries · %@", {groupedNumber(std::int64_t(result.entries.size()))}), 14, true);
+        flow.text(l10n(u"Entries · %@", {QString::number(result.entries.size())}), 14, true);
         for (const StatisticsEntry& entry : result.entries) {
             const TimeBlock& b = entry.block;
             flow.room(45);

@@ -5,7 +5,6 @@
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/CountText.h"
-#include "foundation/l10n/GroupedNumber.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/EntryRows.h"
 #include "statistics/view/StatisticsButton.h"
@@ -161,9 +160,9 @@ QWidget* buildEntries(const BlockContext& context, bool compact, double availabl
 
     auto* footer = new QHBoxLayout;
     ToneLabel* range = text(sorted.empty() ? l10n(u"0 entries")
-                                           : l10n(u"%@–%@ of %@", {groupedNumber(std::int64_t(page.first + 1)),
-                                                                   groupedNumber(std::int64_t(page.first + page.count)),
-                                                                   groupedNumber(std::int64_t(sorted.size()))}),
+                                           : l10n(u"%@–%@ of %@", {QString::number(page.first + 1),
+                                                                   QString::number(page.first + page.count),
+                                                                   QString::number(sorted.size())}),
                             systemFont(10), Palette::muted, surface);
     range->setObjectName(QStringLiteral("statisticsEntryRange"));
     range->setMinimumHeight(18);

@@ -2,7 +2,6 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "foundation/l10n/GroupedNumber.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/StatisticsActions.h"
 #include "statistics/view/StatisticsButton.h"
@@ -96,7 +95,7 @@ private:
 
 QString hoursLabel(double hours)
 {
-    return l10n(u"%@ h", {groupedNumber(std::int64_t(std::trunc(hours)))});
+    return l10n(u"%@ h", {QString::number(std::int64_t(std::trunc(hours)))});
 }
 
 } // namespace

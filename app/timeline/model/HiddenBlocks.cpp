@@ -1,7 +1,6 @@
 #include "timeline/model/HiddenBlocks.h"
 
 #include "foundation/l10n/AppLocalization.h"
-#include "foundation/l10n/GroupedNumber.h"
 
 namespace kavel {
 
@@ -11,7 +10,7 @@ QString hiddenBlocksText(std::size_t hidden)
         return {};
     if (hidden == 1)
         return l10n(u"1 weiterer Eintrag nicht angezeigt");
-    return l10n(u"%@ weitere Einträge nicht angezeigt", {groupedNumber(std::int64_t(hidden))});
+    return l10n(u"%@ weitere Einträge nicht angezeigt", {QString::number(qulonglong(hidden))});
 }
 
 } // namespace kavel

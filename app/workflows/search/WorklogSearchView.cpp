@@ -1,6 +1,5 @@
 #include "workflows/search/WorklogSearchView.h"
 
-#include "foundation/l10n/GroupedNumber.h"
 #include "workflows/search/SearchResultRow.h"
 
 #include "domain/references/ReferenceCodec.h"
@@ -537,7 +536,7 @@ void WorklogSearchView::refreshResults()
     m_builtRows = 0;
     const bool any = !m_shown.empty();
     m_count->setText(m_shown.size() == 1 ? l10n(u"1 Eintrag")
-                                         : l10n(u"%@ Einträge", {groupedNumber(std::int64_t(m_shown.size()))}));
+                                         : l10n(u"%@ Einträge", {QString::number(qulonglong(m_shown.size()))}));
     m_resultArea->setFixedHeight(storeSearch(m_store).referenceFilter() ? resultHeightWithChip : resultHeight);
     m_resultScroll->setVisible(any);
     m_empty->setVisible(!any);

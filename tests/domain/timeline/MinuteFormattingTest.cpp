@@ -43,9 +43,9 @@ TEST(TimelineLogicDurationLabel, UsesMinutesBelowAnHourAndHoursWithAnOptionalRes
         {61, l10n(u"%@ h %@ Min.", {QStringLiteral("1"), QStringLiteral("1")})},
         {135, l10n(u"%@ h %@ Min.", {QStringLiteral("2"), QStringLiteral("15")})},
         {1440, l10n(u"%@ h", {QStringLiteral("24")})},
-        {123456789, l10n(u"%@ h %@ Min.", {QStringLiteral("2,057,613"), QStringLiteral("9")})},
-        {int64Max, l10n(u"%@ h %@ Min.", {QStringLiteral("153,722,867,280,912,930"), QStringLiteral("7")})},
-        {int64Min, l10n(u"%@ Min.", {QStringLiteral("-9,223,372,036,854,775,808")})},
+        {123456789, l10n(u"%@ h %@ Min.", {QStringLiteral("2057613"), QStringLiteral("9")})},
+        {int64Max, l10n(u"%@ h %@ Min.", {QStringLiteral("153722867280912930"), QStringLiteral("7")})},
+        {int64Min, l10n(u"%@ Min.", {QStringLiteral("-9223372036854775808")})},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TimelineLogic::durationLabel(c.minutes), c.expected) << c.minutes;
@@ -58,25 +58,6 @@ TEST(TimelineLogicDurationLabel, FollowsTheInterfaceLanguageAtEveryCall)
     const QString rendered = TimelineLogic::durationLabel(90);
     EXPECT_EQ(rendered, l10n(u"%@ h %@ Min.", {QStringLiteral("1"), QStringLiteral("30")}));
     EXPECT_NE(rendered, english);
-}
-
-TEST(TimelineLogicDurationLabel, GroupsTheHoursAsTheLanguageDoes)
-{
-    const struct {
-        AppLanguage language;
-        std::int64_t hours;
-        QString text;
-    } cases[] = {
-        {AppLanguage::de, 1006, u"1.006 h"_qs},
-        {AppLanguage::en, 1357, u"1,357 h"_qs},
-        {AppLanguage::fr, 1006, u"1\u202F006 h"_qs},
-        {AppLanguage::pl, 1006, u"1006 godz."_qs},
-        {AppLanguage::pl, 14137, u"14\u00A0137 godz."_qs},
-    };
-    for (const auto& c : cases) {
-        const test::ScopedLanguage scoped(c.language);
-        EXPECT_EQ(TimelineLogic::durationLabel(c.hours * 60), c.text) << toText(c.language).toStdString();
-    }
 }
 
 TEST(TimelineLogicMinuteOfDay, DropsSecondsAndFollowsTheCalendarsZone)

@@ -59,7 +59,7 @@ TEST_F(DayTimelineViewTest, ADayBeyondTheBoundDrawsItsFirstBlocksAndSaysHowManyM
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(view->canvas()->cards().size(), 1440u);
     EXPECT_TRUE(hidden->isVisible());
-    EXPECT_EQ(hidden->text(), l10n(u"%@ weitere Einträge nicht angezeigt", {QStringLiteral("1,560")}));
+    EXPECT_EQ(hidden->text(), l10n(u"%@ weitere Einträge nicht angezeigt", {QStringLiteral("1560")}));
     // The cards are the day's first blocks in block order.
     const std::vector<TimeBlock> stored = storeBlockEdits(*store).blocks();
     EXPECT_NE(view->card(stored[1439].id), nullptr);
