@@ -3,6 +3,7 @@
 #include "store/WorklogStoreDemo.h"
 
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSheets.h"
 
 #include "onboarding/model/DemoDataGenerator.h"
 #include "onboarding/model/OnboardingState.h"
@@ -66,7 +67,7 @@ void WorklogStorePrivate::reset(Date now)
     assign(m_liveCalendarDates, std::set<Date>{}, Property::liveCalendarDates);
     clearTransientState();
     assign(m_gapsCollapsed, false, Property::gapsCollapsed);
-    setTemplateFormOpen(false);
+    m_sheets->setTemplateFormOpen(false);
 }
 
 bool WorklogStorePrivate::canOfferStartupDemo() const

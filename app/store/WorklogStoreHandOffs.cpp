@@ -3,6 +3,7 @@
 #include "store/WorklogStoreHandOffs.h"
 
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSheets.h"
 
 #include "capture/model/QuickCaptureLogic.h"
 #include "domain/timeline/TimelineLogic.h"
@@ -46,7 +47,7 @@ bool WorklogStorePrivate::beginQuickCapture(Date now, const std::optional<Remind
     // The panel shows the store's pending change; without a new one there is nothing to show.
     if (!beginCreatedEntry(QString(), range.lower, range.upper))
         return false;
-    setQuickCapturePresented(true);
+    m_sheets->setQuickCapturePresented(true);
     return true;
 }
 
@@ -56,7 +57,7 @@ void WorklogStorePrivate::endQuickCapture(const std::optional<Date>& returningTo
     setPendingChange(std::nullopt);
     setTitleFocusRequestID(std::nullopt);
     assignAlways(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
-    setQuickCapturePresented(false);
+    m_sheets->setQuickCapturePresented(false);
     if (returningTo)
         selectDay(*returningTo);
 }
@@ -88,7 +89,7 @@ void WorklogStorePrivate::beginAIEntries()
     if (m_commitActiveEditor)
         m_commitActiveEditor();
     flushPersistence();
-    setAIEntriesPresented(true);
+    m_sheets->setAIEntriesPresented(true);
 }
 
 // --- The facet

@@ -3,6 +3,7 @@
 #include "store/WorklogStoreNavigation.h"
 
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSheets.h"
 
 #include "domain/timeline/MinuteArithmetic.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -23,7 +24,7 @@ void WorklogStorePrivate::leaveView()
 
 void WorklogStorePrivate::selectDay(Date date)
 {
-    if (m_dataOperationActive || m_isRestoring || m_quickCapturePresented || !resolveWeekDraft())
+    if (m_dataOperationActive || m_isRestoring || m_sheets->quickCapturePresented() || !resolveWeekDraft())
         return;
     leaveView();
     setSelectedDate(m_calendar.startOfDay(date));
@@ -60,7 +61,7 @@ void WorklogStorePrivate::setTimelineMode(TimelineMode mode)
 {
     if (mode == m_timelineMode)
         return;
-    if (m_dataOperationActive || m_quickCapturePresented || m_pendingChange || !resolveWeekDraft())
+    if (m_dataOperationActive || m_sheets->quickCapturePresented() || m_pendingChange || !resolveWeekDraft())
         return;
     leaveView();
     assign(m_timelineMode, mode, Property::timelineMode);
@@ -73,7 +74,8 @@ void WorklogStorePrivate::setDayPresentation(DayPresentation presentation)
 {
     if (presentation == m_dayPresentation)
         return;
-    if (m_dataOperationActive || m_quickCapturePresented || m_isRestoring || m_pendingChange || !resolveWeekDraft())
+    if (m_dataOperationActive || m_sheets->quickCapturePresented() || m_isRestoring || m_pendingChange ||
+        !resolveWeekDraft())
         return;
     leaveView();
     assign(m_dayPresentation, presentation, Property::dayPresentation);
@@ -87,7 +89,8 @@ void WorklogStorePrivate::enterWeekDay(Date date, const std::optional<QUuid>& bl
                                        const std::optional<OpenSlot>& slot)
 {
     // A restore would refuse the day after the view had switched already.
-    if (m_dataOperationActive || m_isRestoring || m_quickCapturePresented || m_pendingChange || !resolveWeekDraft())
+    if (m_dataOperationActive || m_isRestoring || m_sheets->quickCapturePresented() || m_pendingChange ||
+        !resolveWeekDraft())
         return;
     const Date returnDay =
         m_timelineMode == TimelineMode::week ? WorklogWeek(m_selectedDate, m_calendar).start : m_selectedDate;
@@ -112,8 +115,8 @@ void WorklogStorePrivate::returnToWeek()
         resumeWeekReviewIfReady();
         return;
     }
-    if (!m_weekReturnDate || m_dataOperationActive || m_isRestoring || m_quickCapturePresented || m_pendingChange ||
-        !resolveWeekDraft())
+    if (!m_weekReturnDate || m_dataOperationActive || m_isRestoring || m_sheets->quickCapturePresented() ||
+        m_pendingChange || !resolveWeekDraft())
         return;
     const Date returnDay = *m_weekReturnDate;
     assign(m_timelineMode, m_overviewReturnMode, Property::timelineMode);

@@ -32,6 +32,7 @@
 #include "store/WorklogInitialContent.h"
 #include "store/WorklogSearchScope.h"
 #include "store/WorklogStoreEnvironment.h"
+#include "store/WorklogStoreNotifier.h"
 #include "store/WorklogStoreProperty.h"
 #include "store/WorklogUndoAction.h"
 #include "store/WorklogUndoSnapshot.h"
@@ -75,6 +76,8 @@ class WorklogBackup;
 class WorklogPersistence;
 struct WorklogSearchCache;
 class WorklogSearchIndex;
+class WorklogStoreSettingsRequests;
+class WorklogStoreSheets;
 
 class WorklogStore;
 
@@ -82,7 +85,7 @@ class WorklogStore;
 // sources (and the store's tests) read this header, so that a change here rebuilds them rather than
 // every caller. The facets' headers document the operations they forward to; what is documented
 // here is what only the store itself uses.
-class WorklogStorePrivate {
+class WorklogStorePrivate final : public WorklogStoreNotifier {
 public:
     using Property = WorklogStoreProperty;
 
@@ -222,26 +225,8 @@ public:
 
     // --- Presentation flags and requests
     bool gapsCollapsed() const { return m_gapsCollapsed; }
-    bool templateFormOpen() const { return m_templateFormOpen; }
-    bool searchPresented() const { return m_searchPresented; }
-    bool reportPresented() const { return m_reportPresented; }
-    bool aiEntriesPresented() const { return m_aiEntriesPresented; }
-    bool quickCapturePresented() const { return m_quickCapturePresented; }
-    bool requestCalendarSettings() const { return m_requestCalendarSettings; }
-    bool requestMeetingSettings() const { return m_requestMeetingSettings; }
-    bool requestMenuBarSettings() const { return m_requestMenuBarSettings; }
-    bool requestDataSettings() const { return m_requestDataSettings; }
     bool calendarRefreshRequested() const { return m_calendarRefreshRequested; }
 
-    void setTemplateFormOpen(bool value);
-    void setSearchPresented(bool value);
-    void setReportPresented(bool value);
-    void setAIEntriesPresented(bool value);
-    void setQuickCapturePresented(bool value);
-    void setRequestCalendarSettings(bool value);
-    void setRequestMeetingSettings(bool value);
-    void setRequestMenuBarSettings(bool value);
-    void setRequestDataSettings(bool value);
     void setCalendarRefreshRequested(bool value);
 
     // --- Feedback
@@ -541,22 +526,7 @@ public:
     // --- Committing companion sessions
     bool commitCompanion(const QUuid& id);
 
-    // Assignment with the notification rule: notifies only on a change; stores in both cases.
-    template <typename T, typename U> bool assign(T& member, U&& value, Property property)
-    {
-        const bool differs = !(member == value);
-        member = std::forward<U>(value);
-        if (differs)
-            notify(property);
-        return differs;
-    }
-    // Assignment that notifies every time (values without a useful equality).
-    template <typename T, typename U> void assignAlways(T& member, U&& value, Property property)
-    {
-        member = std::forward<U>(value);
-        notify(property);
-    }
-    void notify(Property property);
+    void notify(Property property) override;
     // Announces `busy` when it no longer is what observers were last told.
     void announceBusyChange();
     bool computeBusy() const;
@@ -716,15 +686,6 @@ public:
     // Presentation flags and requests
     bool m_gapsCollapsed = false;
     bool m_gapsManuallyChosen = false;
-    bool m_templateFormOpen = false;
-    bool m_searchPresented = false;
-    bool m_reportPresented = false;
-    bool m_aiEntriesPresented = false;
-    bool m_quickCapturePresented = false;
-    bool m_requestCalendarSettings = false;
-    bool m_requestMeetingSettings = false;
-    bool m_requestMenuBarSettings = false;
-    bool m_requestDataSettings = false;
     bool m_calendarRefreshRequested = false;
     bool m_calendarIntegrationPrepared = false;
 
@@ -739,6 +700,10 @@ public:
     std::optional<QString> m_backupWarning;
     std::optional<QString> m_scheduledBackupWarning;
     std::int64_t m_scheduledBackupRevision = 0;
+
+    // Sheets and the requests of the settings' panes
+    std::unique_ptr<WorklogStoreSheets> m_sheets;
+    std::unique_ptr<WorklogStoreSettingsRequests> m_settingsRequests;
 
     // Persistence state: what the saving and loading keep between calls, known only to them (see
     // WorklogStoreSavingState.h).

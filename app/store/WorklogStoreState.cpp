@@ -4,13 +4,15 @@
 
 #include "calendar/model/CalendarService.h"
 #include "foundation/core/Json.h"
-#include "onboarding/model/OnboardingState.h"
-#include "persistence/BackupService.h"
-#include "persistence/WorklogPersistence.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "foundation/l10n/TranslationCatalog.h"
+#include "onboarding/model/OnboardingState.h"
+#include "persistence/BackupService.h"
+#include "persistence/WorklogPersistence.h"
 #include "store/WorklogStoreSavingState.h"
+#include "store/WorklogStoreSettingsRequests.h"
+#include "store/WorklogStoreSheets.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -61,8 +63,9 @@ WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar
                                          bool calendarIntegrationEnabled, std::shared_ptr<WorklogBackup> backup,
                                          Defaults* reportDefaults, WorklogStoreEnvironment environment)
     : q(store), m_quickTemplates(defaultTemplates()), m_calendar(std::move(calendar)),
-      m_statisticsQuery(StatisticsQuery::fresh(now)), m_saving(std::make_unique<SavingState>()),
-      m_environment(completed(std::move(environment)))
+      m_statisticsQuery(StatisticsQuery::fresh(now)), m_sheets(std::make_unique<WorklogStoreSheets>(*this)),
+      m_settingsRequests(std::make_unique<WorklogStoreSettingsRequests>(*this)),
+      m_saving(std::make_unique<SavingState>()), m_environment(completed(std::move(environment)))
 {
     completionNow = m_environment.now;
     setIntroduction(std::make_shared<OnboardingState>(nullptr));
@@ -392,53 +395,6 @@ void WorklogStorePrivate::setIsInteracting(bool value)
 }
 
 // --- Presentation flags and requests
-
-void WorklogStorePrivate::setTemplateFormOpen(bool value)
-{
-    assign(m_templateFormOpen, value, Property::templateFormOpen);
-}
-
-void WorklogStorePrivate::setSearchPresented(bool value)
-{
-    assign(m_searchPresented, value, Property::searchPresented);
-    if (!value)
-        setReferenceFilter(std::nullopt);
-}
-
-void WorklogStorePrivate::setReportPresented(bool value)
-{
-    assign(m_reportPresented, value, Property::reportPresented);
-}
-
-void WorklogStorePrivate::setAIEntriesPresented(bool value)
-{
-    assign(m_aiEntriesPresented, value, Property::aiEntriesPresented);
-}
-
-void WorklogStorePrivate::setQuickCapturePresented(bool value)
-{
-    assign(m_quickCapturePresented, value, Property::quickCapturePresented);
-}
-
-void WorklogStorePrivate::setRequestCalendarSettings(bool value)
-{
-    assign(m_requestCalendarSettings, value, Property::requestCalendarSettings);
-}
-
-void WorklogStorePrivate::setRequestMeetingSettings(bool value)
-{
-    assign(m_requestMeetingSettings, value, Property::requestMeetingSettings);
-}
-
-void WorklogStorePrivate::setRequestMenuBarSettings(bool value)
-{
-    assign(m_requestMenuBarSettings, value, Property::requestMenuBarSettings);
-}
-
-void WorklogStorePrivate::setRequestDataSettings(bool value)
-{
-    assign(m_requestDataSettings, value, Property::requestDataSettings);
-}
 
 void WorklogStorePrivate::setCalendarRefreshRequested(bool value)
 {

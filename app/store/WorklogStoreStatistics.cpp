@@ -3,6 +3,7 @@
 #include "store/WorklogStoreStatistics.h"
 
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSheets.h"
 
 #include "foundation/core/Unicode.h"
 
@@ -25,7 +26,7 @@ std::optional<QString> viewName(const QString& name)
 
 bool WorklogStorePrivate::navigateApp(AppSection section)
 {
-    if (m_dataOperationActive || m_isRestoring || m_quickCapturePresented || !resolveWeekDraft())
+    if (m_dataOperationActive || m_isRestoring || m_sheets->quickCapturePresented() || !resolveWeekDraft())
         return false;
     if (m_weekReviewSession)
         closeWeekReview();
@@ -85,7 +86,7 @@ void WorklogStorePrivate::renameStatisticsView(const QUuid& id, const QString& n
 
 void WorklogStorePrivate::openStatisticsEntry(Date date, const TimeBlock& block)
 {
-    if (m_dataOperationActive || m_quickCapturePresented || !resolveWeekDraft())
+    if (m_dataOperationActive || m_sheets->quickCapturePresented() || !resolveWeekDraft())
         return;
     // The screen may list an entry that was deleted or moved to another day since.
     const std::vector<TimeBlock> onDay = blocks(date);

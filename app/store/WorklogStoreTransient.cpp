@@ -1,6 +1,7 @@
 // What the user is doing right now: the busy rule, the reset of the editing state, and the
 // open-slots panel.
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSheets.h"
 
 #include "onboarding/model/OnboardingState.h"
 
@@ -14,11 +15,11 @@ bool WorklogStorePrivate::busy() const
 bool WorklogStorePrivate::computeBusy() const
 {
     // Read on every heartbeat and by views: only stored values, nothing computed.
-    return m_aiEntriesPresented || m_quickCapturePresented || m_templateFormOpen ||
+    return m_sheets->aiEntriesPresented() || m_sheets->quickCapturePresented() || m_sheets->templateFormOpen() ||
            (m_introduction && m_introduction->isPresented()) || m_dataOperationActive || m_isRestoring ||
            m_isInteracting || m_editingBlockID || m_expandedBlockID || m_duplicatePlacement || m_pendingChange ||
-           m_weekDraft || m_bulkEntryDraft || m_reviewIDs || m_searchPresented || m_reportPresented ||
-           m_weekReviewSession;
+           m_weekDraft || m_bulkEntryDraft || m_reviewIDs || m_sheets->searchPresented() ||
+           m_sheets->reportPresented() || m_weekReviewSession;
 }
 
 void WorklogStorePrivate::clearTransientState()
@@ -38,8 +39,8 @@ void WorklogStorePrivate::clearTransientState()
     setBulkEntryDraft(std::nullopt);
     setBulkEntryError(std::nullopt);
     // Closing the search also ends a reference filter.
-    setSearchPresented(false);
-    setReportPresented(false);
+    m_sheets->setSearchPresented(false);
+    m_sheets->setReportPresented(false);
     setIsInteracting(false);
 }
 

@@ -3,6 +3,7 @@
 #include "store/WorklogStoreUndo.h"
 
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSheets.h"
 
 #include "domain/models/WorklogBounds.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -241,7 +242,7 @@ void WorklogStorePrivate::takeReadIntoResetStep(Date dayKey, const std::vector<T
 
 void WorklogStorePrivate::undoLastTimeChange()
 {
-    if (m_bulkEntryDraft || m_quickCapturePresented || m_aiEntriesPresented)
+    if (m_bulkEntryDraft || m_sheets->quickCapturePresented() || m_sheets->aiEntriesPresented())
         return;
     // The first undo only ends the entry being edited.
     if (m_pendingChange) {
@@ -278,7 +279,7 @@ void WorklogStorePrivate::undoLastTimeChange()
 void WorklogStorePrivate::redoLastChange()
 {
     // Unlike undo, redo never cancels a pending change.
-    if (m_pendingChange || m_bulkEntryDraft || m_quickCapturePresented || m_aiEntriesPresented)
+    if (m_pendingChange || m_bulkEntryDraft || m_sheets->quickCapturePresented() || m_sheets->aiEntriesPresented())
         return;
     if (m_commitActiveEditor)
         m_commitActiveEditor();

@@ -3,6 +3,7 @@
 #include "store/WorklogStoreWeekReview.h"
 
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSheets.h"
 
 #include "workflows/model/WeekReportContext.h"
 
@@ -17,7 +18,7 @@ void WorklogStorePrivate::setWeekReviewRoute(WeekReviewSession::Route route)
 void WorklogStorePrivate::openWeekReview()
 {
     if (m_timelineMode != TimelineMode::week || m_weekReviewSession || m_dataOperationActive ||
-        m_quickCapturePresented || m_pendingChange || !resolveWeekDraft())
+        m_sheets->quickCapturePresented() || m_pendingChange || !resolveWeekDraft())
         return;
     if (m_commitActiveEditor)
         m_commitActiveEditor();
@@ -57,7 +58,7 @@ std::optional<WeekReview> WorklogStorePrivate::weekReview(Date now) const
 bool WorklogStorePrivate::enterWeekReviewDay(Date date)
 {
     // Drafts are settled before the view changes, so that a kept draft keeps its view too.
-    if (!m_weekReviewSession || m_dataOperationActive || m_isRestoring || m_quickCapturePresented ||
+    if (!m_weekReviewSession || m_dataOperationActive || m_isRestoring || m_sheets->quickCapturePresented() ||
         !resolveWeekDraft())
         return false;
     setWeekReviewRoute(WeekReviewSession::Route::editor);
@@ -122,7 +123,7 @@ void WorklogStorePrivate::openWeekReviewReport()
     if (!weekReviewShowsItself())
         return;
     setWeekReviewRoute(WeekReviewSession::Route::report);
-    setReportPresented(true);
+    m_sheets->setReportPresented(true);
 }
 
 std::optional<WeekReportContext> WorklogStorePrivate::weekReportContext() const
@@ -134,7 +135,7 @@ std::optional<WeekReportContext> WorklogStorePrivate::weekReportContext() const
 
 bool WorklogStorePrivate::weekReviewChildPresented() const
 {
-    return m_pendingChange || m_bulkEntryDraft || m_expandedBlockID || m_reviewIDs || m_reportPresented;
+    return m_pendingChange || m_bulkEntryDraft || m_expandedBlockID || m_reviewIDs || m_sheets->reportPresented();
 }
 
 // --- The facet
