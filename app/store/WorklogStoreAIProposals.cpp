@@ -4,6 +4,7 @@
 
 #include "ai/model/AIEntryProposal.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 
 #include "ai/model/AIEntryTimeAnchor.h"
 #include "ai/model/AIValidationError.h"
@@ -226,8 +227,8 @@ bool WorklogStoreAIProposals::applyAIProposals(const std::vector<AIEntryProposal
         after.push_back(s.undoSnapshot(day));
     s.recordUndo(std::move(before), std::move(after), std::move(added));
 
-    s.setSelectedDate(*affected.begin());
-    s.setSelectedBlockID(resolved.front().second.id);
+    s.m_selection->setSelectedDate(*affected.begin());
+    s.m_selection->setSelectedBlockID(resolved.front().second.id);
     s.schedulePersistence();
     s.flushPersistence();
     return true;

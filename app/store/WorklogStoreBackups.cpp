@@ -2,6 +2,7 @@
 #include "store/WorklogStoreBackups.h"
 
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 
 #include "calendar/model/CalendarService.h"
 #include "foundation/core/NumberText.h"
@@ -153,7 +154,7 @@ void WorklogStoreBackups::restore(const BackupDocument& document)
     s.assignAlways(s.m_undoStack, std::vector<WorklogUndoAction>{}, Property::undoStack);
     s.assignAlways(s.m_redoStack, std::vector<WorklogUndoAction>{}, Property::redoStack);
     s.clearTransientState();
-    s.setSelectedDate(s.m_calendar.startOfDay(s.currentDate()));
+    s.m_selection->setSelectedDate(s.m_calendar.startOfDay(s.currentDate()));
     s.assign(s.m_liveCalendarDates, s.allDayKeys(), Property::liveCalendarDates);
     s.setReminderNotice(std::nullopt);
     s.setCalendarRefreshRequested(false);

@@ -4,6 +4,7 @@
 #include "store/WorklogStoreBlockEdits.h"
 
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 
 #include "domain/timeline/MinuteArithmetic.h"
 #include "domain/timeline/TimelineLogic.h"
@@ -32,13 +33,13 @@ std::optional<TimeBlock> movedBlock(const std::vector<TimeBlock>& day, const QUu
 void WorklogStorePrivate::moveBlock(const QUuid& id, std::int64_t requestedStart, MinuteRange visibleRange)
 {
     // A drop where the block already was changes nothing and must not cut a block around it.
-    std::optional<TimeBlock> moved = movedBlock(blocks(m_selectedDate), id, requestedStart, visibleRange);
-    if (!moved || findBlock(blocks(m_selectedDate), id) == moved)
+    std::optional<TimeBlock> moved = movedBlock(blocks(m_selection->selectedDate()), id, requestedStart, visibleRange);
+    if (!moved || findBlock(blocks(m_selection->selectedDate()), id) == moved)
         return;
     if (!mayReplaceEditingState())
         return;
     // Settling a draft may have written this very block.
-    const std::vector<TimeBlock> day = blocks(m_selectedDate);
+    const std::vector<TimeBlock> day = blocks(m_selection->selectedDate());
     moved = movedBlock(day, id, requestedStart, visibleRange);
     const std::optional<TimeBlock> stored = findBlock(day, id);
     if (!moved || !stored || *stored == *moved)
@@ -49,9 +50,9 @@ void WorklogStorePrivate::moveBlock(const QUuid& id, std::int64_t requestedStart
         if (block.id != moved->id && block.startMinute < moved->startMinute && moved->endMinute < block.endMinute)
             hosts.push_back(&block);
     }
-    if (hosts.size() == 1 && splitIsValid(*moved, *hosts.front(), m_selectedDate)) {
+    if (hosts.size() == 1 && splitIsValid(*moved, *hosts.front(), m_selection->selectedDate())) {
         // Landed inside one block: the entry editor proposes cutting that block in two.
-        setPendingChange(PendingChange{m_selectedDate, *stored, *moved, std::nullopt, *hosts.front()});
+        setPendingChange(PendingChange{m_selection->selectedDate(), *stored, *moved, std::nullopt, *hosts.front()});
         return;
     }
     proposeTimeChange(*moved);
@@ -61,7 +62,7 @@ std::optional<TimeBlock> WorklogStorePrivate::resizePreview(const QUuid& id, std
                                                             std::optional<std::int64_t> newEnd,
                                                             MinuteRange visibleRange) const
 {
-    std::optional<TimeBlock> block = findBlock(blocks(m_selectedDate), id);
+    std::optional<TimeBlock> block = findBlock(blocks(m_selection->selectedDate()), id);
     if (!block)
         return std::nullopt;
     const std::int64_t length = block->lengthMinutes();
@@ -82,19 +83,19 @@ void WorklogStorePrivate::resizeBlock(const QUuid& id, std::optional<std::int64_
                                       std::optional<std::int64_t> newEnd, MinuteRange visibleRange)
 {
     std::optional<TimeBlock> resized = resizePreview(id, newStart, newEnd, visibleRange);
-    if (!resized || findBlock(blocks(m_selectedDate), id) == resized)
+    if (!resized || findBlock(blocks(m_selection->selectedDate()), id) == resized)
         return;
     if (!mayReplaceEditingState())
         return;
     resized = resizePreview(id, newStart, newEnd, visibleRange);
-    if (!resized || findBlock(blocks(m_selectedDate), id) == resized)
+    if (!resized || findBlock(blocks(m_selection->selectedDate()), id) == resized)
         return;
     proposeTimeChange(*resized);
 }
 
 void WorklogStorePrivate::removeBlock(const QUuid& id)
 {
-    const Date dayKey = m_calendar.startOfDay(m_selectedDate);
+    const Date dayKey = m_calendar.startOfDay(m_selection->selectedDate());
     std::vector<TimeBlock> day = blocks(dayKey);
     const std::optional<TimeBlock> removed = findBlock(day, id);
     if (!removed)
@@ -107,8 +108,8 @@ void WorklogStorePrivate::removeBlock(const QUuid& id)
     std::erase_if(day, [&](const TimeBlock& b) { return b.id == id; });
     storeDayBlocks(dayKey, std::move(day));
 
-    if (m_selectedBlockID == id)
-        setSelectedBlockID(std::nullopt);
+    if (m_selection->selectedBlockID() == id)
+        m_selection->setSelectedBlockID(std::nullopt);
     if (m_editingBlockID == id)
         setEditingBlockID(std::nullopt);
     // An inline draft of a removed block could never be written, and every later draft
@@ -131,14 +132,14 @@ void WorklogStorePrivate::removeBlock(const QUuid& id)
 
 void WorklogStorePrivate::acceptCalendarBlock(const QUuid& id, bool asPause)
 {
-    const Date dayKey = m_calendar.startOfDay(m_selectedDate);
+    const Date dayKey = m_calendar.startOfDay(m_selection->selectedDate());
     std::vector<TimeBlock> day = blocks(dayKey);
     const std::optional<TimeBlock> accepted = findBlock(day, id);
     if (!accepted || accepted->kind == BlockKind::logged || accepted->kind == BlockKind::pause)
         return;
 
     const Date now = completionNow();
-    const bool hadOpenItems = !openSlots(m_selectedDate, now).empty();
+    const bool hadOpenItems = !openSlots(m_selection->selectedDate(), now).empty();
     registerUndo();
     for (TimeBlock& block : day) {
         if (block.id != id)
@@ -186,7 +187,7 @@ void WorklogStorePrivate::placeDuplicate(std::int64_t minute)
         std::min(std::max<std::int64_t>(0, saturating::snappedToFive(minute)), saturating::subtract(1440, length));
     placed.endMinute = saturating::add(placed.startMinute, length);
     setDuplicatePlacement(std::nullopt);
-    setPendingChange(PendingChange{m_selectedDate, std::nullopt, placed, std::nullopt, std::nullopt});
+    setPendingChange(PendingChange{m_selection->selectedDate(), std::nullopt, placed, std::nullopt, std::nullopt});
 }
 
 // --- The facet

@@ -2,6 +2,7 @@
 #include "store/WorklogStoreBulkEntry.h"
 
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 
 #include "foundation/l10n/AppLocalization.h"
 
@@ -20,7 +21,7 @@ void WorklogStorePrivate::openBulkEntry(Date now)
         m_commitActiveEditor();
     flushPersistence();
 
-    const Date dayKey = m_calendar.startOfDay(m_selectedDate);
+    const Date dayKey = m_calendar.startOfDay(m_selection->selectedDate());
     BulkEntryDraft draft = BulkEntryDraft::make(dayKey, openSlots(dayKey, now), blocks(dayKey));
     if (draft.rows.empty())
         return;
@@ -55,7 +56,7 @@ bool WorklogStorePrivate::applyBulkEntry()
     if (!m_bulkEntryDraft)
         return false;
     const BulkEntryDraft draft = *m_bulkEntryDraft;
-    const Date dayKey = m_calendar.startOfDay(m_selectedDate);
+    const Date dayKey = m_calendar.startOfDay(m_selection->selectedDate());
     if (m_calendar.startOfDay(draft.day) != dayKey)
         return false;
     if (!draft.canApply()) {
@@ -78,7 +79,7 @@ bool WorklogStorePrivate::applyBulkEntry()
     registerUndo();
     const std::vector<TimeBlock> candidates = draft.candidates();
     storeDayBlocks(dayKey, draft.resultingBlocks(current));
-    setSelectedBlockID(candidates.empty() ? std::nullopt : std::optional<QUuid>(candidates.front().id));
+    m_selection->setSelectedBlockID(candidates.empty() ? std::nullopt : std::optional<QUuid>(candidates.front().id));
     setBulkEntryDraft(std::nullopt);
     setBulkEntryError(std::nullopt);
     finishAction();

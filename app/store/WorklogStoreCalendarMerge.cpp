@@ -1,6 +1,7 @@
 // Calendar copies: merging one day's events of the selected calendar into the day's blocks.
 // The merge owns only linked copies; whatever the user took over, removed or recorded stays.
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 
 #include "calendar/model/CalendarEventSnapshot.h"
 #include "calendar/model/CalendarService.h"
@@ -145,8 +146,8 @@ std::int64_t WorklogStorePrivate::applyCalendarEvents(const std::vector<Calendar
 
     // A copy: observers told of a cleared selection may already change the log.
     const std::vector<TimeBlock> merged = m_days[day];
-    if (m_selectedBlockID && !containsID(merged, *m_selectedBlockID))
-        setSelectedBlockID(std::nullopt);
+    if (m_selection->selectedBlockID() && !containsID(merged, *m_selection->selectedBlockID()))
+        m_selection->setSelectedBlockID(std::nullopt);
     if (m_editingBlockID && !containsID(merged, *m_editingBlockID))
         setEditingBlockID(std::nullopt);
     if (m_expandedBlockID && !containsID(merged, *m_expandedBlockID))

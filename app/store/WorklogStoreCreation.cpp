@@ -4,6 +4,7 @@
 #include "store/WorklogStoreCreation.h"
 
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 
 #include "domain/models/RecentActivity.h"
 #include "domain/timeline/MinuteArithmetic.h"
@@ -52,7 +53,7 @@ std::optional<QUuid> WorklogStorePrivate::createFromTemplate(const QuickTemplate
                                                              bool anchorToGapStart, [[maybe_unused]] bool focusTitle)
 {
     const std::int64_t duration = quickTemplate.duration;
-    const std::vector<TimeBlock> day = blocks(m_selectedDate);
+    const std::vector<TimeBlock> day = blocks(m_selection->selectedDate());
 
     if (anchorToGapStart) {
         // A drop onto occupied time goes where it was dropped: inside one block with room on both
@@ -146,17 +147,18 @@ void WorklogStorePrivate::createFromSlot(const OpenSlot& slot)
 
 std::int64_t WorklogStorePrivate::defaultRequestedStart(Date now) const
 {
-    if (m_calendar.isSameDay(m_selectedDate, now))
+    if (m_calendar.isSameDay(m_selection->selectedDate(), now))
         return TimelineLogic::minuteOfDay(now, m_calendar);
-    if (const std::optional<WorkWindow> window = workWindow(m_selectedDate))
+    if (const std::optional<WorkWindow> window = workWindow(m_selection->selectedDate()))
         return window->startMinute;
     return m_coreStartMinute;
 }
 
 MinuteRange WorklogStorePrivate::visibleRange(Date now) const
 {
-    const WorkWindow window = workWindow(m_selectedDate).value_or(WorkWindow{m_coreStartMinute, m_coreEndMinute});
-    const std::vector<TimeBlock> day = blocks(m_selectedDate);
+    const WorkWindow window =
+        workWindow(m_selection->selectedDate()).value_or(WorkWindow{m_coreStartMinute, m_coreEndMinute});
+    const std::vector<TimeBlock> day = blocks(m_selection->selectedDate());
 
     std::int64_t earliest = dayEnd;
     std::int64_t latest = 0;
@@ -169,7 +171,7 @@ MinuteRange WorklogStorePrivate::visibleRange(Date now) const
     range.lower = std::min<std::int64_t>(std::max<std::int64_t>(std::min(earliest, window.startMinute), 0), 480);
     range.upper = std::min<std::int64_t>(std::max({latest, window.endMinute, std::int64_t(1080)}), dayEnd);
 
-    if (m_calendar.isSameDay(m_selectedDate, now)) {
+    if (m_calendar.isSameDay(m_selection->selectedDate(), now)) {
         const std::int64_t hour = saturating::hourBelow(TimelineLogic::minuteOfDay(now, m_calendar));
         range.lower = std::min(range.lower, std::max<std::int64_t>(hour, 0));
         range.upper = std::max(range.upper, std::min(hour + 60, dayEnd));

@@ -2,7 +2,9 @@
 // introduction, carrying the practice over into the real store, and resetting the selected day.
 #include "store/WorklogStoreDemo.h"
 
+#include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
 
 #include "onboarding/model/DemoDataGenerator.h"
@@ -24,7 +26,7 @@ bool WorklogStorePrivate::generateDemoData(Date now, std::uint64_t seed)
     setQuickTemplates(std::move(demo.templates));
     setDemoPeriod(demo.period);
     setDemoReferenceDate(now);
-    setSelectedDate(m_calendar.startOfDay(now));
+    m_selection->setSelectedDate(m_calendar.startOfDay(now));
 
     setCoreStartMinute(480);
     setCoreEndMinute(1020);
@@ -52,13 +54,13 @@ void WorklogStorePrivate::selectDemoMonth(int offset)
     const QDateTime moved = m_calendar.localDateTime(*m_demoReferenceDate).addMonths(offset);
     if (!moved.isValid())
         return;
-    selectDay(Date::fromDateTime(moved));
+    m_navigation->selectDay(Date::fromDateTime(moved));
 }
 
 void WorklogStorePrivate::reset(Date now)
 {
     const Date day = m_calendar.startOfDay(now);
-    setSelectedDate(day);
+    m_selection->setSelectedDate(day);
     WorklogDays days;
     if (m_initialContent == WorklogInitialContent::sample)
         days.emplace(day, sampleBlocks());
@@ -66,7 +68,7 @@ void WorklogStorePrivate::reset(Date now)
     setCalendarSuppressions({});
     assign(m_liveCalendarDates, std::set<Date>{}, Property::liveCalendarDates);
     clearTransientState();
-    assign(m_gapsCollapsed, false, Property::gapsCollapsed);
+    m_navigation->expandGapsPanel();
     m_sheets->setTemplateFormOpen(false);
 }
 
@@ -158,7 +160,7 @@ void WorklogStorePrivate::resetSelectedDay()
         m_commitActiveEditor();
     registerUndo(std::nullopt);
     m_resetAwaitingRead.reset();
-    const Date key = m_calendar.startOfDay(m_selectedDate);
+    const Date key = m_calendar.startOfDay(m_selection->selectedDate());
     // The key stays with an empty list, so that the day reads as visited and emptied.
     storeDayBlocks(key, {});
     if (m_calendarSuppressions.contains(key)) {

@@ -3,6 +3,7 @@
 #include "store/WorklogStoreEditors.h"
 
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 
 #include <algorithm>
 
@@ -13,26 +14,28 @@ void WorklogStorePrivate::openTextMode(const QUuid& id)
     if (!resolveWeekDraft())
         return;
     // Looked up after the resolution: saving a draft there may have changed this very block.
-    const std::optional<TimeBlock> found = findBlock(blocks(m_selectedDate), id);
+    const std::optional<TimeBlock> found = findBlock(blocks(m_selection->selectedDate()), id);
     if (!found)
         return;
-    setSelectedBlockID(id);
+    m_selection->setSelectedBlockID(id);
     setEditingBlockID(id);
-    setInlineDraft(std::make_shared<WeekEntryDraft>(m_calendar.startOfDay(m_selectedDate), *found, *found));
+    setInlineDraft(
+        std::make_shared<WeekEntryDraft>(m_calendar.startOfDay(m_selection->selectedDate()), *found, *found));
 }
 
 void WorklogStorePrivate::openExpandedBlock(const QUuid& id)
 {
     if (!resolveWeekDraft())
         return;
-    const std::optional<TimeBlock> found = findBlock(blocks(m_selectedDate), id);
+    const std::optional<TimeBlock> found = findBlock(blocks(m_selection->selectedDate()), id);
     if (!found)
         return;
-    setSelectedBlockID(id);
+    m_selection->setSelectedBlockID(id);
     setEditingBlockID(std::nullopt);
     setTitleFocusRequestID(std::nullopt);
     setExpandedBlockID(id);
-    setExpandedDraft(std::make_shared<WeekEntryDraft>(m_calendar.startOfDay(m_selectedDate), *found, *found));
+    setExpandedDraft(
+        std::make_shared<WeekEntryDraft>(m_calendar.startOfDay(m_selection->selectedDate()), *found, *found));
 }
 
 void WorklogStorePrivate::cancelTextMode()

@@ -1,6 +1,7 @@
 // The short-lived confirmations after an action: the feedback banner tied to its undo step and
 // the entry completion badge.
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 
 namespace kavel {
 
@@ -51,7 +52,7 @@ void WorklogStorePrivate::acknowledgeEntry(bool hadOpenItems, Date now)
         assign(m_entryCompletion, std::nullopt, Property::entryCompletion);
         return;
     }
-    const bool allDone = hadOpenItems && openSlots(m_selectedDate, now).empty();
+    const bool allDone = hadOpenItems && openSlots(m_selection->selectedDate(), now).empty();
     assign(m_entryCompletion, EntryCompletion{QUuid::createUuid(), allDone}, Property::entryCompletion);
 }
 

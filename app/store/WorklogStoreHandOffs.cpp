@@ -2,7 +2,9 @@
 // reminder opened from its card or notification, and the AI entry window.
 #include "store/WorklogStoreHandOffs.h"
 
+#include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
 
 #include "capture/model/QuickCaptureLogic.h"
@@ -30,19 +32,20 @@ bool WorklogStorePrivate::beginQuickCapture(Date now, const std::optional<Remind
             return false;
     }
 
-    selectDay(now);
+    m_navigation->selectDay(now);
     // The entry belongs to today; a refused selection must not put it on another day.
-    if (!m_calendar.isSameDay(m_selectedDate, now))
+    if (!m_calendar.isSameDay(m_selection->selectedDate(), now))
         return false;
 
     MinuteRange range;
     if (refreshed) {
         range = MinuteRange{refreshed->slot.startMinute, refreshed->slot.endMinute};
     } else {
-        const std::int64_t windowStart =
-            workWindow(m_selectedDate).value_or(WorkWindow{m_coreStartMinute, m_coreEndMinute}).startMinute;
-        range = QuickCaptureLogic::initialRange(blocks(m_selectedDate), TimelineLogic::minuteOfDay(now, m_calendar),
-                                                windowStart);
+        const std::int64_t windowStart = workWindow(m_selection->selectedDate())
+                                             .value_or(WorkWindow{m_coreStartMinute, m_coreEndMinute})
+                                             .startMinute;
+        range = QuickCaptureLogic::initialRange(blocks(m_selection->selectedDate()),
+                                                TimelineLogic::minuteOfDay(now, m_calendar), windowStart);
     }
     // The panel shows the store's pending change; without a new one there is nothing to show.
     if (!beginCreatedEntry(QString(), range.lower, range.upper))
@@ -59,7 +62,7 @@ void WorklogStorePrivate::endQuickCapture(const std::optional<Date>& returningTo
     assignAlways(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
     m_sheets->setQuickCapturePresented(false);
     if (returningTo)
-        selectDay(*returningTo);
+        m_navigation->selectDay(*returningTo);
 }
 
 void WorklogStorePrivate::openReminder(const ReminderDecision& decision, Date now)
@@ -73,10 +76,10 @@ void WorklogStorePrivate::openReminder(const ReminderDecision& decision, Date no
         setReminderNotice(std::nullopt);
         return;
     }
-    selectDay(refreshed->day);
+    m_navigation->selectDay(refreshed->day);
     // The slot's minutes belong to the reminder's day: when that day could not be selected, the
     // reminder stays shown instead of opening an entry on another day.
-    if (!m_calendar.isSameDay(m_selectedDate, refreshed->day))
+    if (!m_calendar.isSameDay(m_selection->selectedDate(), refreshed->day))
         return;
     setReminderNotice(std::nullopt);
     createFromSlot(refreshed->slot);

@@ -4,6 +4,7 @@
 #include "store/WorklogStorePendingChanges.h"
 
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 
 #include "domain/features/OverlapAdjustment.h"
 #include "domain/timeline/MinuteArithmetic.h"
@@ -66,7 +67,7 @@ std::optional<QUuid> WorklogStorePrivate::beginEntry(const QString& title, std::
     candidate.startMinute = start;
     candidate.endMinute = end;
     candidate.kind = BlockKind::logged;
-    setPendingChange(PendingChange{m_selectedDate, std::nullopt, candidate, std::nullopt, std::nullopt});
+    setPendingChange(PendingChange{m_selection->selectedDate(), std::nullopt, candidate, std::nullopt, std::nullopt});
     setTitleFocusRequestID(candidate.id);
     return candidate.id;
 }
@@ -86,20 +87,20 @@ void WorklogStorePrivate::requestTimeChange(const TimeBlock& block)
 
 void WorklogStorePrivate::proposeTimeChange(const TimeBlock& block)
 {
-    const std::vector<TimeBlock> day = blocks(m_selectedDate);
+    const std::vector<TimeBlock> day = blocks(m_selection->selectedDate());
     const auto stored = std::find_if(day.begin(), day.end(), [&](const TimeBlock& b) { return b.id == block.id; });
     if (stored == day.end() || *stored == block)
         return;
     if (block.startMinute < 0 || block.endMinute > 1440 || block.lengthMinutes() < minimumLength(*stored))
         return;
-    setPendingChange(PendingChange{m_selectedDate, *stored, block, std::nullopt, std::nullopt});
+    setPendingChange(PendingChange{m_selection->selectedDate(), *stored, block, std::nullopt, std::nullopt});
     if (conflicts(block).empty())
         confirmPendingChange(false, false);
 }
 
 std::vector<MoveOverlap> WorklogStorePrivate::conflicts(const TimeBlock& candidate) const
 {
-    const Date day = m_pendingChange ? m_pendingChange->day : m_selectedDate;
+    const Date day = m_pendingChange ? m_pendingChange->day : m_selection->selectedDate();
     std::vector<MoveOverlap> result;
     for (const TimeBlock& block : blocks(day)) {
         if (block.id == candidate.id || !overlap(block, candidate))
@@ -212,14 +213,14 @@ void WorklogStorePrivate::confirmPendingChange([[maybe_unused]] bool adjustPrevi
     day.push_back(written);
     storeDayBlocks(dayKey, std::move(day));
 
-    setSelectedBlockID(written.id);
+    m_selection->setSelectedBlockID(written.id);
     setPendingChange(std::nullopt);
     setTitleFocusRequestID(std::nullopt);
     assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
     finishAction();
     schedulePersistence();
     flushPersistence();
-    if (change.isNew() && dayKey == m_calendar.startOfDay(m_selectedDate))
+    if (change.isNew() && dayKey == m_calendar.startOfDay(m_selection->selectedDate()))
         acknowledgeEntry(hadOpenItems, now);
     showActionFeedback(feedbackKind(change.original, written));
 }

@@ -76,6 +76,8 @@ class WorklogBackup;
 class WorklogPersistence;
 struct WorklogSearchCache;
 class WorklogSearchIndex;
+class WorklogStoreNavigation;
+class WorklogStoreSelection;
 class WorklogStoreSettingsRequests;
 class WorklogStoreSheets;
 
@@ -155,39 +157,15 @@ public:
 
     // --- Navigation and selection
     AppSection appSection() const { return m_appSection; }
-    Date selectedDate() const { return m_selectedDate; }
-    TimelineMode timelineMode() const { return m_timelineMode; }
-    DayPresentation dayPresentation() const { return m_dayPresentation; }
-    const std::optional<Date>& weekReturnDate() const { return m_weekReturnDate; }
     const std::optional<WeekReviewSession>& weekReviewSession() const { return m_weekReviewSession; }
     const StatisticsQuery& statisticsQuery() const { return m_statisticsQuery; }
     const std::optional<Date>& statisticsEntryOrigin() const { return m_statisticsEntryOrigin; }
-    double dayScrollOffset() const { return m_dayScrollOffset; }
-    double dayHorizontalOffset() const { return m_dayHorizontalOffset; }
-    double weekScrollOffset() const { return m_weekScrollOffset; }
-    double weekHorizontalOffset() const { return m_weekHorizontalOffset; }
-    const std::optional<Date>& dayTimelineInitializedDate() const { return m_dayTimelineInitializedDate; }
-    const QUuid& dayTimelineNowRequest() const { return m_dayTimelineNowRequest; }
-    const QUuid& timelineScrollRestoreToken() const { return m_timelineScrollRestoreToken; }
-    const std::optional<QUuid>& selectedBlockID() const { return m_selectedBlockID; }
     const std::optional<WorklogReference>& referenceFilter() const { return m_referenceFilter; }
 
     void setAppSection(AppSection section);
-    void setSelectedDate(Date date);
-    void setTimelineMode(TimelineMode mode);
-    void setDayPresentation(DayPresentation presentation);
-    void setWeekReturnDate(std::optional<Date> date);
     void setWeekReviewSession(std::optional<WeekReviewSession> session);
     void setStatisticsQuery(StatisticsQuery query);
     void setStatisticsEntryOrigin(std::optional<Date> date);
-    void setDayScrollOffset(double offset);
-    void setDayHorizontalOffset(double offset);
-    void setWeekScrollOffset(double offset);
-    void setWeekHorizontalOffset(double offset);
-    void setDayTimelineInitializedDate(std::optional<Date> date);
-    void setDayTimelineNowRequest(QUuid request);
-    void setTimelineScrollRestoreToken(QUuid token);
-    void setSelectedBlockID(std::optional<QUuid> id);
     void setReferenceFilter(std::optional<WorklogReference> reference);
 
     // --- Editors and drafts
@@ -224,7 +202,6 @@ public:
     void setIsInteracting(bool value);
 
     // --- Presentation flags and requests
-    bool gapsCollapsed() const { return m_gapsCollapsed; }
     bool calendarRefreshRequested() const { return m_calendarRefreshRequested; }
 
     void setCalendarRefreshRequested(bool value);
@@ -325,9 +302,6 @@ public:
     void setCalendarEventsAutomaticallyConfirmed(bool value);
     void refreshCalendarWhenIdle();
 
-    // --- Visible dates
-    std::vector<Date> visibleTimelineDates() const;
-
     // --- Work schedules, core hours and day overrides
     EffectiveWorkSchedule schedule(Date date) const;
     EffectiveWorkSchedule legacySchedule() const;
@@ -340,8 +314,6 @@ public:
 
     // The one writer of every schedule change.
     void setSchedule(const std::map<std::int64_t, WorkWindow>& windows, Date effectiveFrom);
-    // The week mode and the multi-day presentations show more than one day.
-    bool timelineShowsSeveralDays() const;
 
     // --- Pending changes
     std::optional<QUuid> beginEntry(const QString& title, std::int64_t start, std::int64_t end);
@@ -419,13 +391,6 @@ public:
     // --- Reports: WorklogStoreReports.h
 
     // --- Navigation
-    void selectDay(Date date);
-    void navigateDay(int days);
-    void navigatePeriod(int steps);
-    void enterWeekDay(Date date, const std::optional<QUuid>& blockID, const std::optional<OpenSlot>& slot);
-    void returnToWeek();
-    QString overviewReturnLabel() const;
-    MinuteRange visibleTimelineRange() const;
     // "yyyy-MM-dd" of the date's day.
     QString dateID(Date date) const;
     std::vector<TimeBlock> blocks() const;
@@ -473,8 +438,6 @@ public:
 
     // --- Transient editing state
     bool busy() const;
-    void adaptGapsPanel(double width);
-    void toggleGapsPanel();
     std::optional<TimeBlock> expandedBlock() const;
 
     // --- AI prompt templates
@@ -644,25 +607,13 @@ public:
     Defaults* m_reportDefaults = nullptr;
 
     // Navigation and selection
+    std::unique_ptr<WorklogStoreSelection> m_selection;
+    std::unique_ptr<WorklogStoreNavigation> m_navigation;
     AppSection m_appSection = AppSection::timeline;
-    Date m_selectedDate;
-    TimelineMode m_timelineMode = TimelineMode::day;
-    DayPresentation m_dayPresentation = DayPresentation::single;
-    TimelineMode m_overviewReturnMode = TimelineMode::week;
-    DayPresentation m_overviewReturnPresentation = DayPresentation::single;
-    std::optional<Date> m_weekReturnDate;
     std::optional<WeekReviewSession> m_weekReviewSession;
     StatisticsQuery m_statisticsQuery;
     std::optional<Date> m_statisticsEntryOrigin;
     std::optional<TimelineScrollOffsets> m_statisticsEntryOffsets;
-    double m_dayScrollOffset = 0;
-    double m_dayHorizontalOffset = 0;
-    double m_weekScrollOffset = 0;
-    double m_weekHorizontalOffset = 0;
-    std::optional<Date> m_dayTimelineInitializedDate;
-    QUuid m_dayTimelineNowRequest = QUuid::createUuid();
-    QUuid m_timelineScrollRestoreToken = QUuid::createUuid();
-    std::optional<QUuid> m_selectedBlockID;
     std::optional<WorklogReference> m_referenceFilter;
 
     // Editors and drafts
@@ -684,8 +635,6 @@ public:
     bool m_isInteracting = false;
 
     // Presentation flags and requests
-    bool m_gapsCollapsed = false;
-    bool m_gapsManuallyChosen = false;
     bool m_calendarRefreshRequested = false;
     bool m_calendarIntegrationPrepared = false;
 

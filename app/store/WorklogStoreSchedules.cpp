@@ -2,6 +2,7 @@
 // change applies from its day on and leaves every earlier day with the hours it had.
 #include "store/WorklogStoreSchedules.h"
 
+#include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePrivate.h"
 
 #include <algorithm>
@@ -28,11 +29,6 @@ std::optional<DayWorkOverride> WorklogStorePrivate::dayWorkOverride(Date date) c
 {
     const auto found = m_dayWorkOverrides.find(m_calendar.startOfDay(date));
     return found == m_dayWorkOverrides.end() ? std::nullopt : std::optional(found->second);
-}
-
-bool WorklogStorePrivate::timelineShowsSeveralDays() const
-{
-    return m_timelineMode == TimelineMode::week || m_dayPresentation != DayPresentation::single;
 }
 
 void WorklogStorePrivate::setSchedule(const std::map<std::int64_t, WorkWindow>& windows, Date effectiveFrom)
@@ -67,7 +63,7 @@ void WorklogStorePrivate::setSchedule(const std::map<std::int64_t, WorkWindow>& 
 
     setReminderNotice(std::nullopt);
     // The shown working days may change; a single day shows only the selected one.
-    setCalendarRefreshRequested(timelineShowsSeveralDays());
+    setCalendarRefreshRequested(m_navigation->timelineShowsSeveralDays());
     schedulePersistence();
 }
 

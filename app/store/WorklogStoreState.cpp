@@ -10,7 +10,9 @@
 #include "onboarding/model/OnboardingState.h"
 #include "persistence/BackupService.h"
 #include "persistence/WorklogPersistence.h"
+#include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStoreSavingState.h"
+#include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSettingsRequests.h"
 #include "store/WorklogStoreSheets.h"
 
@@ -63,7 +65,9 @@ WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar
                                          bool calendarIntegrationEnabled, std::shared_ptr<WorklogBackup> backup,
                                          Defaults* reportDefaults, WorklogStoreEnvironment environment)
     : q(store), m_quickTemplates(defaultTemplates()), m_calendar(std::move(calendar)),
-      m_statisticsQuery(StatisticsQuery::fresh(now)), m_sheets(std::make_unique<WorklogStoreSheets>(*this)),
+      m_selection(std::make_unique<WorklogStoreSelection>(*this, m_calendar.startOfDay(now))),
+      m_navigation(std::make_unique<WorklogStoreNavigation>(*this)), m_statisticsQuery(StatisticsQuery::fresh(now)),
+      m_sheets(std::make_unique<WorklogStoreSheets>(*this)),
       m_settingsRequests(std::make_unique<WorklogStoreSettingsRequests>(*this)),
       m_saving(std::make_unique<SavingState>()), m_environment(completed(std::move(environment)))
 {
@@ -92,8 +96,6 @@ WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar
     m_saving->backup = isDemoMode ? nullptr : std::move(backup);
     m_calendarIntegrationEnabled = calendarIntegrationEnabled && !isDemoMode;
 
-    m_selectedDate = m_calendar.startOfDay(now);
-
     if (m_reportDefaults) {
         if (const std::optional<QByteArray> data =
                 m_reportDefaults->dataValue(WorklogStoreReports::reportPreferencesKey)) {
@@ -105,10 +107,11 @@ WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar
         }
     }
 
+    const Date selectedDay = m_selection->selectedDate();
     if (m_saving->persistenceEnabled)
-        loadFromPersistence(m_selectedDate);
+        loadFromPersistence(selectedDay);
     else
-        seedInitialContent(m_selectedDate);
+        seedInitialContent(selectedDay);
     m_lastBusy = computeBusy();
 }
 
@@ -247,16 +250,6 @@ void WorklogStorePrivate::setAppSection(AppSection section)
     assign(m_appSection, section, Property::appSection);
 }
 
-void WorklogStorePrivate::setSelectedDate(Date date)
-{
-    assign(m_selectedDate, date, Property::selectedDate);
-}
-
-void WorklogStorePrivate::setWeekReturnDate(std::optional<Date> date)
-{
-    assign(m_weekReturnDate, date, Property::weekReturnDate);
-}
-
 void WorklogStorePrivate::setWeekReviewSession(std::optional<WeekReviewSession> session)
 {
     assignAlways(m_weekReviewSession, std::move(session), Property::weekReviewSession);
@@ -270,46 +263,6 @@ void WorklogStorePrivate::setStatisticsQuery(StatisticsQuery query)
 void WorklogStorePrivate::setStatisticsEntryOrigin(std::optional<Date> date)
 {
     assign(m_statisticsEntryOrigin, date, Property::statisticsEntryOrigin);
-}
-
-void WorklogStorePrivate::setDayScrollOffset(double offset)
-{
-    assign(m_dayScrollOffset, offset, Property::dayScrollOffset);
-}
-
-void WorklogStorePrivate::setDayHorizontalOffset(double offset)
-{
-    assign(m_dayHorizontalOffset, offset, Property::dayHorizontalOffset);
-}
-
-void WorklogStorePrivate::setWeekScrollOffset(double offset)
-{
-    assign(m_weekScrollOffset, offset, Property::weekScrollOffset);
-}
-
-void WorklogStorePrivate::setWeekHorizontalOffset(double offset)
-{
-    assign(m_weekHorizontalOffset, offset, Property::weekHorizontalOffset);
-}
-
-void WorklogStorePrivate::setDayTimelineInitializedDate(std::optional<Date> date)
-{
-    assign(m_dayTimelineInitializedDate, date, Property::dayTimelineInitializedDate);
-}
-
-void WorklogStorePrivate::setDayTimelineNowRequest(QUuid request)
-{
-    assign(m_dayTimelineNowRequest, request, Property::dayTimelineNowRequest);
-}
-
-void WorklogStorePrivate::setTimelineScrollRestoreToken(QUuid token)
-{
-    assign(m_timelineScrollRestoreToken, token, Property::timelineScrollRestoreToken);
-}
-
-void WorklogStorePrivate::setSelectedBlockID(std::optional<QUuid> id)
-{
-    assign(m_selectedBlockID, id, Property::selectedBlockID);
 }
 
 void WorklogStorePrivate::setReferenceFilter(std::optional<WorklogReference> reference)

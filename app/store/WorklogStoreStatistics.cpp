@@ -2,7 +2,9 @@
 // editing an entry listed on a statistics screen over that screen and returning afterwards.
 #include "store/WorklogStoreStatistics.h"
 
+#include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
 
 #include "foundation/core/Unicode.h"
@@ -34,7 +36,7 @@ bool WorklogStorePrivate::navigateApp(AppSection section)
     leaveView();
     setAppSection(section);
     if (section == AppSection::weeklyReview) {
-        setTimelineMode(TimelineMode::week);
+        m_navigation->setTimelineMode(TimelineMode::week);
         openWeekReview();
     }
     return true;
@@ -92,13 +94,10 @@ void WorklogStorePrivate::openStatisticsEntry(Date date, const TimeBlock& block)
     const std::vector<TimeBlock> onDay = blocks(date);
     if (std::none_of(onDay.begin(), onDay.end(), [&](const TimeBlock& b) { return b.id == block.id; }))
         return;
-    setStatisticsEntryOrigin(m_selectedDate);
-    assignAlways(m_statisticsEntryOffsets,
-                 TimelineScrollOffsets{m_dayScrollOffset, m_dayHorizontalOffset, m_weekScrollOffset,
-                                       m_weekHorizontalOffset},
-                 Property::statisticsEntryOffsets);
+    setStatisticsEntryOrigin(m_selection->selectedDate());
+    assignAlways(m_statisticsEntryOffsets, m_navigation->scrollOffsets(), Property::statisticsEntryOffsets);
     leaveView();
-    setSelectedDate(m_calendar.startOfDay(date));
+    m_selection->setSelectedDate(m_calendar.startOfDay(date));
     openExpandedBlock(block.id);
 }
 
@@ -106,16 +105,10 @@ void WorklogStorePrivate::finishStatisticsEntryIfReady()
 {
     if (!m_statisticsEntryOrigin || m_pendingChange || m_expandedBlockID || m_bulkEntryDraft)
         return;
-    setSelectedDate(*m_statisticsEntryOrigin);
+    m_selection->setSelectedDate(*m_statisticsEntryOrigin);
     setStatisticsEntryOrigin(std::nullopt);
-    if (m_statisticsEntryOffsets) {
-        const TimelineScrollOffsets offsets = *m_statisticsEntryOffsets;
-        setDayScrollOffset(offsets.dayVertical);
-        setDayHorizontalOffset(offsets.dayHorizontal);
-        setWeekScrollOffset(offsets.weekVertical);
-        setWeekHorizontalOffset(offsets.weekHorizontal);
-        setTimelineScrollRestoreToken(QUuid::createUuid());
-    }
+    if (m_statisticsEntryOffsets)
+        m_navigation->restoreScrollOffsets(*m_statisticsEntryOffsets);
     assignAlways(m_statisticsEntryOffsets, std::nullopt, Property::statisticsEntryOffsets);
 }
 

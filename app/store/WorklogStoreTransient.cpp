@@ -1,6 +1,7 @@
 // What the user is doing right now: the busy rule, the reset of the editing state, and the
 // open-slots panel.
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
 
 #include "onboarding/model/OnboardingState.h"
@@ -28,7 +29,7 @@ void WorklogStorePrivate::clearTransientState()
     setWeekDraft(nullptr);
     assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
     assign(m_entryCompletion, std::nullopt, Property::entryCompletion);
-    setSelectedBlockID(std::nullopt);
+    m_selection->setSelectedBlockID(std::nullopt);
     setEditingBlockID(std::nullopt);
     setInlineDraft(nullptr);
     setExpandedBlockID(std::nullopt);
@@ -44,24 +45,11 @@ void WorklogStorePrivate::clearTransientState()
     setIsInteracting(false);
 }
 
-void WorklogStorePrivate::adaptGapsPanel(double width)
-{
-    if (m_gapsManuallyChosen)
-        return;
-    assign(m_gapsCollapsed, width < 1100, Property::gapsCollapsed);
-}
-
-void WorklogStorePrivate::toggleGapsPanel()
-{
-    assign(m_gapsManuallyChosen, true, Property::gapsManuallyChosen);
-    assign(m_gapsCollapsed, !m_gapsCollapsed, Property::gapsCollapsed);
-}
-
 std::optional<TimeBlock> WorklogStorePrivate::expandedBlock() const
 {
     if (!m_expandedBlockID)
         return std::nullopt;
-    const Date key = m_calendar.startOfDay(m_selectedDate);
+    const Date key = m_calendar.startOfDay(m_selection->selectedDate());
     awaitDeferredDay(key);
     const auto day = m_days.find(key);
     if (day == m_days.end())

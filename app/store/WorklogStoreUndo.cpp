@@ -3,6 +3,7 @@
 #include "store/WorklogStoreUndo.h"
 
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
 
 #include "domain/models/WorklogBounds.h"
@@ -76,7 +77,7 @@ WorklogUndoSnapshot WorklogStorePrivate::undoSnapshot(Date date) const
     awaitDeferredDay(key);
     if (const auto day = m_days.find(key); day != m_days.end())
         s.blocks = day->second;
-    s.selectedBlockID = m_selectedBlockID;
+    s.selectedBlockID = m_selection->selectedBlockID();
     if (const auto suppressed = m_calendarSuppressions.find(key); suppressed != m_calendarSuppressions.end())
         s.calendarSuppressions = suppressed->second;
     return s;
@@ -86,7 +87,7 @@ void WorklogStorePrivate::registerUndo(std::optional<Date> date)
 {
     assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
     assignAlways(m_redoStack, std::vector<WorklogUndoAction>{}, Property::redoStack);
-    const WorklogUndoSnapshot s = undoSnapshot(date.value_or(m_selectedDate));
+    const WorklogUndoSnapshot s = undoSnapshot(date.value_or(m_selection->selectedDate()));
     m_undoStack.push_back({QUuid::createUuid(), s, s, {}, {}, {}});
     if (m_undoStack.size() > WorklogStoreUndo::undoLimit)
         m_undoStack.erase(m_undoStack.begin(), m_undoStack.end() - std::ptrdiff_t(WorklogStoreUndo::undoLimit));
@@ -187,10 +188,10 @@ void WorklogStorePrivate::applyHistory(const WorklogUndoSnapshot& from, const Wo
     // A statistics-type section keeps showing the date it showed.
     std::optional<Date> returnDate;
     if (m_appSection != AppSection::timeline && m_appSection != AppSection::weeklyReview)
-        returnDate = m_selectedDate;
+        returnDate = m_selection->selectedDate();
 
     clearTransientState();
-    setSelectedDate(to.date);
+    m_selection->setSelectedDate(to.date);
 
     // Only the blocks the step changed are replaced; whatever else happened to the day since stays.
     // Every text a step brings back was held by the log: none is cut.
@@ -211,10 +212,10 @@ void WorklogStorePrivate::applyHistory(const WorklogUndoSnapshot& from, const Wo
     m_calendarSuppressions[key] = std::move(suppressed);
     notify(Property::calendarSuppressions);
 
-    setSelectedBlockID(to.selectedBlockID);
+    m_selection->setSelectedBlockID(to.selectedBlockID);
     if (returnDate) {
-        setSelectedDate(*returnDate);
-        setSelectedBlockID(std::nullopt);
+        m_selection->setSelectedDate(*returnDate);
+        m_selection->setSelectedBlockID(std::nullopt);
     }
     schedulePersistence();
 }

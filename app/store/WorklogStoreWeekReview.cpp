@@ -2,7 +2,9 @@
 // way back once whatever the review opened has closed.
 #include "store/WorklogStoreWeekReview.h"
 
+#include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
 
 #include "workflows/model/WeekReportContext.h"
@@ -17,7 +19,7 @@ void WorklogStorePrivate::setWeekReviewRoute(WeekReviewSession::Route route)
 
 void WorklogStorePrivate::openWeekReview()
 {
-    if (m_timelineMode != TimelineMode::week || m_weekReviewSession || m_dataOperationActive ||
+    if (m_navigation->timelineMode() != TimelineMode::week || m_weekReviewSession || m_dataOperationActive ||
         m_sheets->quickCapturePresented() || m_pendingChange || !resolveWeekDraft())
         return;
     if (m_commitActiveEditor)
@@ -25,8 +27,9 @@ void WorklogStorePrivate::openWeekReview()
     flushPersistence();
     importVisibleWeek();
     clearTransientState();
-    setWeekReviewSession(WeekReviewSession{WorklogWeek(m_selectedDate, m_calendar), m_selectedDate, m_weekScrollOffset,
-                                           m_weekHorizontalOffset, WeekReviewSession::Route::review});
+    setWeekReviewSession(WeekReviewSession{WorklogWeek(m_selection->selectedDate(), m_calendar),
+                                           m_selection->selectedDate(), m_navigation->weekScrollOffset(),
+                                           m_navigation->weekHorizontalOffset(), WeekReviewSession::Route::review});
 }
 
 void WorklogStorePrivate::closeWeekReview()
@@ -35,11 +38,7 @@ void WorklogStorePrivate::closeWeekReview()
         return;
     clearTransientState();
     const WeekReviewSession session = *m_weekReviewSession;
-    assign(m_timelineMode, TimelineMode::week, Property::timelineMode);
-    selectDay(session.originDate);
-    setWeekReturnDate(std::nullopt);
-    setWeekScrollOffset(session.verticalOffset);
-    setWeekHorizontalOffset(session.horizontalOffset);
+    m_navigation->showWeek(session.originDate, session.verticalOffset, session.horizontalOffset);
     setWeekReviewSession(std::nullopt);
     if (m_appSection == AppSection::weeklyReview)
         setAppSection(AppSection::timeline);
@@ -62,11 +61,11 @@ bool WorklogStorePrivate::enterWeekReviewDay(Date date)
         !resolveWeekDraft())
         return false;
     setWeekReviewRoute(WeekReviewSession::Route::editor);
-    assign(m_timelineMode, TimelineMode::day, Property::timelineMode);
-    assign(m_dayPresentation, DayPresentation::single, Property::dayPresentation);
-    selectDay(date);
+    m_navigation->showSingleDay();
+    m_navigation->selectDay(date);
     // The back button then leads to the review, not to a plain week.
-    setWeekReturnDate(m_weekReviewSession ? std::optional<Date>(m_weekReviewSession->week.start) : std::nullopt);
+    m_navigation->setWeekReturnDate(m_weekReviewSession ? std::optional<Date>(m_weekReviewSession->week.start)
+                                                        : std::nullopt);
     return true;
 }
 
@@ -109,11 +108,7 @@ void WorklogStorePrivate::resumeWeekReviewIfReady()
         weekReviewChildPresented() || !resolveWeekDraft())
         return;
     const WeekReviewSession session = *m_weekReviewSession;
-    assign(m_timelineMode, TimelineMode::week, Property::timelineMode);
-    selectDay(session.originDate);
-    setWeekReturnDate(std::nullopt);
-    setWeekScrollOffset(session.verticalOffset);
-    setWeekHorizontalOffset(session.horizontalOffset);
+    m_navigation->showWeek(session.originDate, session.verticalOffset, session.horizontalOffset);
     if (m_weekReviewSession)
         setWeekReviewRoute(WeekReviewSession::Route::review);
 }
