@@ -3,6 +3,7 @@
 #include "store/WorklogStoreAIProposals.h"
 
 #include "ai/model/AIEntryProposal.h"
+#include "store/WorklogStoreBanners.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 
@@ -164,8 +165,8 @@ bool WorklogStoreAIProposals::applyAIProposals(const std::vector<AIEntryProposal
     if (s.m_commitActiveEditor)
         s.m_commitActiveEditor();
     s.flushPersistence();
-    if (s.m_persistenceErrorMessage)
-        throw AIValidationError::message(*s.m_persistenceErrorMessage);
+    if (s.m_banners->persistenceErrorMessage())
+        throw AIValidationError::message(*s.m_banners->persistenceErrorMessage());
     const std::vector<QString> issues = aiProposalIssues(proposals, baseline);
     if (!issues.empty())
         throw AIValidationError::message(QStringList(issues.begin(), issues.end()).join(u'\n'));

@@ -3,6 +3,7 @@
 // And the weak link to the companion working on the store.
 #include "store/WorklogStoreCompanion.h"
 
+#include "store/WorklogStoreBanners.h"
 #include "store/WorklogStorePrivate.h"
 
 #include "store/CompanionLink.h"
@@ -71,8 +72,8 @@ bool WorklogStorePrivate::commitCompanion(const QUuid& id)
     if (m_commitActiveEditor)
         m_commitActiveEditor();
     flushPersistence();
-    if (m_persistenceErrorMessage)
-        throw PersistenceFailure::unavailable(*m_persistenceErrorMessage);
+    if (m_banners->persistenceErrorMessage())
+        throw PersistenceFailure::unavailable(*m_banners->persistenceErrorMessage());
 
     std::vector<CompanionBooking> bookings = CompanionLogic::bookings(session);
     const Calendar sessionCalendar(timeZoneNamed(session.timeZoneIdentifier).value_or(QTimeZone::utc()));

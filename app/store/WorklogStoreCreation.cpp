@@ -3,6 +3,7 @@
 // user confirms it.
 #include "store/WorklogStoreCreation.h"
 
+#include "store/WorklogStoreBanners.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 
@@ -90,7 +91,7 @@ std::optional<QUuid> WorklogStorePrivate::createFromTemplate(const QuickTemplate
     const std::optional<PlacementPlan> plan =
         TimelineLogic::planPlacement(day, duration, requestedStart, visibleRange, std::nullopt, anchorToGapStart);
     if (!plan || saturating::subtract(plan->endMinute, plan->startMinute) < minimumEntryMinutes) {
-        setStatusMessage(
+        m_banners->setStatusMessage(
             l10nMessage(u"Keine passende freie Lücke. Per Doppelklick kannst du einen parallelen Eintrag anlegen."));
         return std::nullopt;
     }

@@ -2,8 +2,10 @@
 // introduction, carrying the practice over into the real store, and resetting the selected day.
 #include "store/WorklogStoreDemo.h"
 
+#include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreReminders.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
 
@@ -37,12 +39,12 @@ bool WorklogStorePrivate::generateDemoData(Date now, std::uint64_t seed)
     assignAlways(m_redoStack, std::vector<WorklogUndoAction>{}, Property::redoStack);
     setCalendarSuppressions({});
     assign(m_liveCalendarDates, std::set<Date>{}, Property::liveCalendarDates);
-    setReminderSettings(ReminderSettings{});
-    setReminderNotice(std::nullopt);
+    m_reminders->setReminderSettings(ReminderSettings{});
+    m_reminders->setReminderNotice(std::nullopt);
     setReferenceStyles({});
     setStatisticsConfiguration(StatisticsConfiguration{});
     setReferenceEditMessage(std::nullopt);
-    setStatusMessage(std::nullopt);
+    m_banners->setStatusMessage(std::nullopt);
     return true;
 }
 
@@ -74,7 +76,7 @@ void WorklogStorePrivate::reset(Date now)
 
 bool WorklogStorePrivate::canOfferStartupDemo() const
 {
-    if (!m_startupDemoOffered || m_persistenceErrorMessage)
+    if (!m_startupDemoOffered || m_banners->persistenceErrorMessage())
         return false;
     awaitDeferredDays();
     return std::all_of(m_days.begin(), m_days.end(), [](const auto& day) { return day.second.empty(); });
@@ -115,9 +117,9 @@ bool WorklogStorePrivate::applyPracticeSettings(const WorklogStorePrivate& pract
 {
     if (!practice.isPracticeMode() || m_dataOperationActive)
         return false;
-    if (m_persistenceErrorMessage) {
+    if (m_banners->persistenceErrorMessage()) {
         retryPersistence();
-        if (m_persistenceErrorMessage)
+        if (m_banners->persistenceErrorMessage())
             return false;
     }
 
@@ -141,7 +143,7 @@ bool WorklogStorePrivate::applyPracticeSettings(const WorklogStorePrivate& pract
     setQuickTemplates(std::move(merged));
 
     flushPersistence();
-    if (!m_persistenceErrorMessage)
+    if (!m_banners->persistenceErrorMessage())
         return true;
 
     // No later save may write the carried-over settings after all.

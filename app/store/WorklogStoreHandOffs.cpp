@@ -4,6 +4,7 @@
 
 #include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreReminders.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
 
@@ -68,12 +69,12 @@ void WorklogStorePrivate::endQuickCapture(const std::optional<Date>& returningTo
 void WorklogStorePrivate::openReminder(const ReminderDecision& decision, Date now)
 {
     if (busy()) {
-        setReminderNotice(std::nullopt);
+        m_reminders->setReminderNotice(std::nullopt);
         return;
     }
     const std::optional<ReminderDecision> refreshed = refreshedReminder(decision, now);
     if (!refreshed) {
-        setReminderNotice(std::nullopt);
+        m_reminders->setReminderNotice(std::nullopt);
         return;
     }
     m_navigation->selectDay(refreshed->day);
@@ -81,7 +82,7 @@ void WorklogStorePrivate::openReminder(const ReminderDecision& decision, Date no
     // reminder stays shown instead of opening an entry on another day.
     if (!m_calendar.isSameDay(m_selection->selectedDate(), refreshed->day))
         return;
-    setReminderNotice(std::nullopt);
+    m_reminders->setReminderNotice(std::nullopt);
     createFromSlot(refreshed->slot);
 }
 

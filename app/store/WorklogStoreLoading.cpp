@@ -1,5 +1,7 @@
 // Loading the stored work log at construction, and the initial content when nothing is loaded.
+#include "store/WorklogStoreBanners.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreReminders.h"
 
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/CountText.h"
@@ -189,8 +191,7 @@ void WorklogStorePrivate::failLoad(const std::exception& error, Date day)
 {
     assign(m_saving->persistenceWritable, false, Property::persistenceWritable);
     assign(m_saving->initialLoadFailed, true, Property::initialLoadFailed);
-    m_persistenceRetryOffered = retryCanHelp(error);
-    assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
+    m_banners->showPersistenceError(persistenceFailureMessage(error), retryCanHelp(error));
     seedInitialContent(day);
     assign(m_saving->failedLoadBaseline, snapshot(), Property::failedLoadBaseline);
 }
@@ -214,7 +215,7 @@ void WorklogStorePrivate::seedInitialContent(Date day)
 
 void WorklogStorePrivate::adoptWorklog(const WorklogSnapshot& local)
 {
-    setReminderSettings(local.reminders);
+    m_reminders->setReminderSettings(local.reminders);
     setCompanionJournal(recoveredJournal(local));
     setDays(local.days);
     setQuickTemplates(local.quickTemplates);

@@ -3,6 +3,7 @@
 // one undo step and saves at once.
 #include "store/WorklogStorePendingChanges.h"
 
+#include "store/WorklogStoreBanners.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 
@@ -149,8 +150,9 @@ void WorklogStorePrivate::confirmPendingChange([[maybe_unused]] bool adjustPrevi
         const std::vector<TimeBlock> day = blocks(dayKey);
         const bool hostUnchanged = std::find(day.begin(), day.end(), *change.splitOriginal) != day.end();
         if (!hostUnchanged || !splitIsValid(candidate, *change.splitOriginal, dayKey)) {
-            setStatusMessage(l10nMessage(u"Aufteilung nicht möglich: Beide Reststücke brauchen mindestens 10 Minuten und der "
-                                  u"neue Eintrag darf keinen weiteren Termin überschneiden."));
+            m_banners->setStatusMessage(
+                l10nMessage(u"Aufteilung nicht möglich: Beide Reststücke brauchen mindestens 10 Minuten und der "
+                            u"neue Eintrag darf keinen weiteren Termin überschneiden."));
             return;
         }
     }

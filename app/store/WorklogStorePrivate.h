@@ -76,7 +76,9 @@ class WorklogBackup;
 class WorklogPersistence;
 struct WorklogSearchCache;
 class WorklogSearchIndex;
+class WorklogStoreBanners;
 class WorklogStoreNavigation;
+class WorklogStoreReminders;
 class WorklogStoreSelection;
 class WorklogStoreSettingsRequests;
 class WorklogStoreSheets;
@@ -128,7 +130,6 @@ public:
     const std::vector<EffectiveWorkSchedule>& workSchedules() const { return m_workSchedules; }
     const std::map<Date, DayWorkOverride>& dayWorkOverrides() const { return m_dayWorkOverrides; }
     const CalendarSuppressions& calendarSuppressions() const { return m_calendarSuppressions; }
-    const ReminderSettings& reminderSettings() const { return m_reminderSettings; }
     const std::map<QString, ReferenceStyle>& referenceStyles() const { return m_referenceStyles; }
     const std::vector<AIPromptTemplate>& aiPromptTemplates() const { return m_aiPromptTemplates; }
     const StatisticsConfiguration& statisticsConfiguration() const { return m_statisticsConfiguration; }
@@ -144,7 +145,6 @@ public:
     void setWorkSchedules(std::vector<EffectiveWorkSchedule> schedules);
     void setDayWorkOverrides(std::map<Date, DayWorkOverride> overrides);
     void setCalendarSuppressions(CalendarSuppressions suppressions);
-    void setReminderSettings(ReminderSettings settings);
     void setReferenceStyles(std::map<QString, ReferenceStyle> styles);
     void setAIPromptTemplates(std::vector<AIPromptTemplate> templates);
     void setStatisticsConfiguration(StatisticsConfiguration configuration);
@@ -209,21 +209,11 @@ public:
     // --- Feedback
     const std::optional<WorklogActionFeedback>& actionFeedback() const { return m_actionFeedback; }
     const std::optional<EntryCompletion>& entryCompletion() const { return m_entryCompletion; }
-    std::optional<QString> statusMessage() const;
-    const std::optional<ReminderDecision>& reminderNotice() const { return m_reminderNotice; }
-    const std::optional<QString>& persistenceErrorMessage() const { return m_persistenceErrorMessage; }
-    bool persistenceRetryOffered() const { return m_persistenceRetryOffered; }
     const std::optional<QString>& setAsideNotice() const;
     void dismissSetAsideNotice();
     const std::optional<QString>& storeCopyNotice() const;
     void dismissStoreCopyNotice();
-    const std::optional<QString>& backupWarning() const { return m_backupWarning; }
-    const std::optional<QString>& scheduledBackupWarning() const { return m_scheduledBackupWarning; }
-    std::int64_t scheduledBackupRevision() const { return m_scheduledBackupRevision; }
 
-    void setStatusMessage(std::optional<LocalizedMessage> message);
-    void setStatusMessage(std::vector<LocalizedMessage> sentences);
-    void setReminderNotice(std::optional<ReminderDecision> notice);
 
     // --- Persistence state
     bool persistenceEnabled() const;
@@ -593,7 +583,6 @@ public:
     std::vector<EffectiveWorkSchedule> m_workSchedules;
     std::map<Date, DayWorkOverride> m_dayWorkOverrides;
     CalendarSuppressions m_calendarSuppressions;
-    ReminderSettings m_reminderSettings;
     std::map<QString, ReferenceStyle> m_referenceStyles;
     std::vector<AIPromptTemplate> m_aiPromptTemplates;
     StatisticsConfiguration m_statisticsConfiguration;
@@ -639,16 +628,10 @@ public:
     bool m_calendarIntegrationPrepared = false;
 
     // Feedback
+    std::unique_ptr<WorklogStoreBanners> m_banners;
+    std::unique_ptr<WorklogStoreReminders> m_reminders;
     std::optional<WorklogActionFeedback> m_actionFeedback;
     std::optional<EntryCompletion> m_entryCompletion;
-    // Empty: no status.
-    std::vector<LocalizedMessage> m_statusMessage;
-    std::optional<ReminderDecision> m_reminderNotice;
-    std::optional<QString> m_persistenceErrorMessage;
-    bool m_persistenceRetryOffered = true;
-    std::optional<QString> m_backupWarning;
-    std::optional<QString> m_scheduledBackupWarning;
-    std::int64_t m_scheduledBackupRevision = 0;
 
     // Sheets and the requests of the settings' panes
     std::unique_ptr<WorklogStoreSheets> m_sheets;

@@ -2,7 +2,9 @@
 // mode and the retry that leaves it.
 #include "store/WorklogStoreSaving.h"
 
+#include "store/WorklogStoreBanners.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreReminders.h"
 
 #include "calendar/model/CalendarService.h"
 #include "persistence/BackupDocument.h"
@@ -32,7 +34,7 @@ WorklogSnapshot WorklogStorePrivate::snapshot() const
     s.coreStartMinute = m_coreStartMinute;
     s.coreEndMinute = m_coreEndMinute;
     s.calendarSuppressions = m_calendarSuppressions;
-    s.reminders = m_reminderSettings;
+    s.reminders = m_reminders->reminderSettings();
     s.dayTimeZoneIdentifier = QString::fromUtf8(m_calendar.timeZone().id());
     s.workingWeekdays = m_workingWeekdays;
     if (!m_referenceStyles.empty())
@@ -125,7 +127,7 @@ void WorklogStorePrivate::persistNow(bool storeFirst)
         return;
     if (m_saving->lastSavedSnapshot && matchesLastSaved(current)) {
         m_saving->unsavedDays.emplace();
-        assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
+        m_banners->setPersistenceErrorMessage(std::nullopt);
         return;
     }
     if (!storeFirst)
@@ -144,8 +146,7 @@ void WorklogStorePrivate::persistNow(bool storeFirst)
         // Session-only: the last saved snapshot stays, so the next successful save writes all since.
         assign(m_saving->persistenceWritable, false, Property::persistenceWritable);
         assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
-        m_persistenceRetryOffered = true;
-        assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
+        m_banners->showPersistenceError(persistenceFailureMessage(error), true);
         return;
     }
     // Known to differ: a second comparison of the whole log would only repeat the first. The days
@@ -155,11 +156,11 @@ void WorklogStorePrivate::persistNow(bool storeFirst)
     m_saving->savedDays.clear();
     m_saving->unsavedDays.emplace();
     notify(Property::lastSavedSnapshot);
-    assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
+    m_banners->setPersistenceErrorMessage(std::nullopt);
     if (storeFirst && before)
         saveDailyBackup(*before, false);
     else if (storeFirst && savedBefore && m_saving->backup)
-        assign(m_backupWarning, std::nullopt, Property::backupWarning);
+        m_banners->setBackupWarning(std::nullopt);
     if (const std::optional<ReplacedStoreFile> replaced = m_saving->persistence->takeReplacedStoreFile()) {
         std::vector<LocalizedMessage> message{
             l10nMessage(u"Die Datei des Arbeitsjournals wurde entfernt oder verschoben. Es steht jetzt "
@@ -168,7 +169,7 @@ void WorklogStorePrivate::persistNow(bool storeFirst)
         if (!replaced->previousAt.isEmpty())
             message.push_back(l10nMessage(u"Die bisherige Datei liegt jetzt in %@.",
                                           {QDir::toNativeSeparators(replaced->previousAt)}));
-        setStatusMessage(std::move(message));
+        m_banners->setStatusMessage(std::move(message));
     }
     noteSetAside();
 }
@@ -184,7 +185,7 @@ void WorklogStorePrivate::saveDailyBackup()
     if (dailyBackupDue())
         saveDailyBackup(*savedSnapshot());
     else if (m_saving->lastSavedSnapshot && m_saving->backup)
-        assign(m_backupWarning, std::nullopt, Property::backupWarning);
+        m_banners->setBackupWarning(std::nullopt);
 }
 
 void WorklogStorePrivate::saveDailyBackup(const WorklogSnapshot& saved, bool storeHoldsSaved)
@@ -204,10 +205,9 @@ void WorklogStorePrivate::saveDailyBackup(const WorklogSnapshot& saved, bool sto
                 WorklogBackup::Kept::storeCopy)
                 noteStoreCopyKept();
         }
-        assign(m_backupWarning, std::nullopt, Property::backupWarning);
+        m_banners->setBackupWarning(std::nullopt);
     } catch (const std::exception& error) {
-        assign(m_backupWarning, l10n(u"Die automatische Sicherung ist nicht verfügbar: ") + describe(error),
-               Property::backupWarning);
+        m_banners->setBackupWarning(l10n(u"Die automatische Sicherung ist nicht verfügbar: ") + describe(error));
     }
 }
 
@@ -270,19 +270,17 @@ void WorklogStorePrivate::retryPersistence()
         // Anything entered since the failed load would be lost by reloading, and saving it would
         // overwrite the stored log that could not be read: refuse both.
         if (!m_saving->failedLoadBaseline || snapshot() != *m_saving->failedLoadBaseline) {
-            assign(m_persistenceErrorMessage,
-                   l10n(u"Die ursprünglichen Daten sind noch nicht geladen. Sichere zuerst die neuen Sitzungseinträge "
-                        u"über Daten & Sicherung und öffne die App danach erneut. Der Altbestand wird nicht "
-                        u"überschrieben."),
-                   Property::persistenceErrorMessage);
+            m_banners->setPersistenceErrorMessage(
+                l10n(u"Die ursprünglichen Daten sind noch nicht geladen. Sichere zuerst die neuen Sitzungseinträge "
+                     u"über Daten & Sicherung und öffne die App danach erneut. Der Altbestand wird nicht "
+                     u"überschrieben."));
             return;
         }
         std::optional<WorklogSnapshot> stored;
         try {
             stored = m_saving->persistence->load();
         } catch (const std::exception& error) {
-            m_persistenceRetryOffered = retryCanHelp(error);
-            assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
+            m_banners->showPersistenceError(persistenceFailureMessage(error), retryCanHelp(error));
             return;
         }
         if (stored) {
@@ -290,14 +288,13 @@ void WorklogStorePrivate::retryPersistence()
             try {
                 local = stored->localizedDays(m_calendar);
             } catch (const std::exception& error) {
-                assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
+                m_banners->setPersistenceErrorMessage(persistenceFailureMessage(error));
                 return;
             }
             // Checked before anything is taken over, so that a refused reload leaves the seeded
             // content equal to the baseline and a later retry still works.
             if (local.companionJournal && !local.companionJournal->isValid()) {
-                assign(m_persistenceErrorMessage, persistenceFailureMessage(BackupError::invalid()),
-                       Property::persistenceErrorMessage);
+                m_banners->setPersistenceErrorMessage(persistenceFailureMessage(BackupError::invalid()));
                 return;
             }
             adoptWorklog(local);
@@ -309,7 +306,7 @@ void WorklogStorePrivate::retryPersistence()
         }
         assign(m_saving->initialLoadFailed, false, Property::initialLoadFailed);
         assign(m_saving->failedLoadBaseline, std::nullopt, Property::failedLoadBaseline);
-        assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
+        m_banners->setPersistenceErrorMessage(std::nullopt);
     }
     assign(m_saving->persistenceWritable, true, Property::persistenceWritable);
     // The save failed before: the store's own write goes first, so that the day's backup cannot

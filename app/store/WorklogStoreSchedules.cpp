@@ -4,6 +4,7 @@
 
 #include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreReminders.h"
 
 #include <algorithm>
 
@@ -61,7 +62,7 @@ void WorklogStorePrivate::setSchedule(const std::map<std::int64_t, WorkWindow>& 
         setCoreEndMinute(core.endMinute);
     }
 
-    setReminderNotice(std::nullopt);
+    m_reminders->setReminderNotice(std::nullopt);
     // The shown working days may change; a single day shows only the selected one.
     setCalendarRefreshRequested(m_navigation->timelineShowsSeveralDays());
     schedulePersistence();
@@ -120,7 +121,7 @@ void WorklogStorePrivate::setDayWorkOverride(const std::optional<DayWorkOverride
     else
         overrides.erase(day);
     setDayWorkOverrides(std::move(overrides));
-    setReminderNotice(std::nullopt);
+    m_reminders->setReminderNotice(std::nullopt);
     schedulePersistence();
 }
 

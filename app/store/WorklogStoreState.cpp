@@ -10,7 +10,9 @@
 #include "onboarding/model/OnboardingState.h"
 #include "persistence/BackupService.h"
 #include "persistence/WorklogPersistence.h"
+#include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreReminders.h"
 #include "store/WorklogStoreSavingState.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSettingsRequests.h"
@@ -67,6 +69,8 @@ WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar
     : q(store), m_quickTemplates(defaultTemplates()), m_calendar(std::move(calendar)),
       m_selection(std::make_unique<WorklogStoreSelection>(*this, m_calendar.startOfDay(now))),
       m_navigation(std::make_unique<WorklogStoreNavigation>(*this)), m_statisticsQuery(StatisticsQuery::fresh(now)),
+      m_banners(std::make_unique<WorklogStoreBanners>(*this)),
+      m_reminders(std::make_unique<WorklogStoreReminders>(*this)),
       m_sheets(std::make_unique<WorklogStoreSheets>(*this)),
       m_settingsRequests(std::make_unique<WorklogStoreSettingsRequests>(*this)),
       m_saving(std::make_unique<SavingState>()), m_environment(completed(std::move(environment)))
@@ -203,11 +207,6 @@ void WorklogStorePrivate::setDayWorkOverrides(std::map<Date, DayWorkOverride> ov
 void WorklogStorePrivate::setCalendarSuppressions(CalendarSuppressions suppressions)
 {
     assign(m_calendarSuppressions, std::move(suppressions), Property::calendarSuppressions);
-}
-
-void WorklogStorePrivate::setReminderSettings(ReminderSettings settings)
-{
-    assign(m_reminderSettings, std::move(settings), Property::reminderSettings);
 }
 
 void WorklogStorePrivate::setReferenceStyles(std::map<QString, ReferenceStyle> styles)
@@ -355,31 +354,6 @@ void WorklogStorePrivate::setCalendarRefreshRequested(bool value)
 }
 
 // --- Feedback
-
-std::optional<QString> WorklogStorePrivate::statusMessage() const
-{
-    if (m_statusMessage.empty())
-        return std::nullopt;
-    QStringList sentences;
-    for (const LocalizedMessage& sentence : m_statusMessage)
-        sentences << TranslationCatalog::render(sentence, AppLocalization::shared().language());
-    return sentences.join(u' ');
-}
-
-void WorklogStorePrivate::setStatusMessage(std::optional<LocalizedMessage> message)
-{
-    setStatusMessage(message ? std::vector<LocalizedMessage>{std::move(*message)} : std::vector<LocalizedMessage>{});
-}
-
-void WorklogStorePrivate::setStatusMessage(std::vector<LocalizedMessage> sentences)
-{
-    assign(m_statusMessage, std::move(sentences), Property::statusMessage);
-}
-
-void WorklogStorePrivate::setReminderNotice(std::optional<ReminderDecision> notice)
-{
-    assign(m_reminderNotice, std::move(notice), Property::reminderNotice);
-}
 
 // --- Persistence state
 

@@ -1,4 +1,5 @@
 // Moving the log to a new time zone: every day keeps its calendar date and its clock minutes.
+#include "store/WorklogStoreBanners.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSavingState.h"
 #include "store/WorklogStoreSelection.h"
@@ -21,7 +22,7 @@ bool WorklogStorePrivate::refreshTimeZone(const Calendar& calendar)
         local = old.localizedDays(calendar);
     } catch (const std::exception& error) {
         // Shown through the banner text without leaving normal mode; the next heartbeat retries.
-        assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
+        m_banners->setPersistenceErrorMessage(persistenceFailureMessage(error));
         return false;
     }
     // The selected calendar day has to exist in the new zone too (a zone that crosses the date

@@ -2,6 +2,7 @@
 // and after; undo and redo put back only the blocks and suppressions the step changed.
 #include "store/WorklogStoreUndo.h"
 
+#include "store/WorklogStoreBanners.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
@@ -179,8 +180,9 @@ QString WorklogStorePrivate::fitEnteredTitle(const QString& title)
 
 void WorklogStorePrivate::announceCutText()
 {
-    setStatusMessage(l10nMessage(u"Text gekürzt: Ein Titel fasst bis zu %@ Zeichen, eine Notiz bis zu %@.",
-                          {QString::number(WorklogBounds::titleLength), QString::number(WorklogBounds::noteLength)}));
+    m_banners->setStatusMessage(
+        l10nMessage(u"Text gekürzt: Ein Titel fasst bis zu %@ Zeichen, eine Notiz bis zu %@.",
+                    {QString::number(WorklogBounds::titleLength), QString::number(WorklogBounds::noteLength)}));
 }
 
 void WorklogStorePrivate::applyHistory(const WorklogUndoSnapshot& from, const WorklogUndoSnapshot& to)
