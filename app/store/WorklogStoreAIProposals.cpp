@@ -4,6 +4,7 @@
 
 #include "ai/model/AIEntryProposal.h"
 #include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDemo.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 
@@ -209,7 +210,7 @@ bool WorklogStoreAIProposals::applyAIProposals(const std::vector<AIEntryProposal
     next = next.normalized();
     s.fitEnteredDays(next.days);
 
-    if (s.m_saving->persistenceEnabled && !s.m_isDemoMode) {
+    if (s.m_saving->persistenceEnabled && !s.m_demo->isDemoMode()) {
         if (!s.m_saving->persistenceWritable)
             throw PersistenceFailure::unavailable(
                 l10n(u"Die Vorschläge wurden nicht übernommen, weil die Daten derzeit nicht gespeichert werden können."));

@@ -2,6 +2,7 @@
 #include "store/WorklogStoreBackups.h"
 
 #include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDemo.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreReminders.h"
 #include "store/WorklogStoreSelection.h"
@@ -25,7 +26,7 @@ void WorklogStoreBackups::runScheduledBackup(Date now, const Defaults& defaults)
     WorklogStorePrivate& s = d;
     if (!defaults.boolValue(WorklogStoreBackups::automaticBackupEnabledKey).value_or(false))
         return;
-    if (s.m_isDemoMode || s.busy() || s.m_dataOperationActive || s.m_isRestoring)
+    if (s.m_demo->isDemoMode() || s.busy() || s.m_dataOperationActive || s.m_isRestoring)
         return;
     // No scheduled backup while session-only: the saved state is not what the user sees.
     if (s.m_banners->persistenceErrorMessage())
@@ -71,7 +72,7 @@ void WorklogStoreBackups::restore(const BackupDocument& document)
 {
     using Property = WorklogStoreProperty;
     WorklogStorePrivate& s = d;
-    if (s.m_isDemoMode || !s.m_saving->backup)
+    if (s.m_demo->isDemoMode() || !s.m_saving->backup)
         throw BackupError::invalid();
     // The whole log goes into the safety backup, and a rest that cannot be read counts as a failed load.
     s.awaitDeferredDays();

@@ -1,5 +1,6 @@
 // Calendar copies: merging one day's events of the selected calendar into the day's blocks.
 // The merge owns only linked copies; whatever the user took over, removed or recorded stays.
+#include "store/WorklogStoreDemo.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 
@@ -66,7 +67,7 @@ std::int64_t WorklogStorePrivate::applyCalendarEvents(const std::vector<Calendar
     });
 
     // The first real calendar data replaces the sample day.
-    if (m_initialContent == WorklogInitialContent::sample && !m_liveCalendarDates.contains(day)) {
+    if (m_demo->initialContent() == WorklogInitialContent::sample && !m_liveCalendarDates.contains(day)) {
         QSet<QUuid> sampleIDs;
         for (const TimeBlock& sample : sampleBlocks())
             sampleIDs.insert(sample.id);

@@ -4,6 +4,7 @@
 #include "store/WorklogStoreCompanion.h"
 
 #include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDemo.h"
 #include "store/WorklogStorePrivate.h"
 
 #include "store/CompanionLink.h"
@@ -132,7 +133,7 @@ bool WorklogStorePrivate::commitCompanion(const QUuid& id)
     fitEnteredDays(next.days);
 
     // Unlike the regular save, no day's backup on this path.
-    if (m_saving->persistenceEnabled && !m_isDemoMode) {
+    if (m_saving->persistenceEnabled && !m_demo->isDemoMode()) {
         if (!m_saving->persistenceWritable)
             throw CompanionError(CompanionError::Case::invalid);
         m_saving->persistence->save(next);

@@ -2,6 +2,7 @@
 // reminder opened from its card or notification, and the AI entry window.
 #include "store/WorklogStoreHandOffs.h"
 
+#include "store/WorklogStoreDemo.h"
 #include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreReminders.h"
@@ -20,7 +21,7 @@ std::optional<ReminderDecision> WorklogStorePrivate::refreshedReminder(const Rem
 
 bool WorklogStorePrivate::beginQuickCapture(Date now, const std::optional<ReminderDecision>& reminder)
 {
-    if (m_isDemoMode || busy() || !resolveWeekDraft())
+    if (m_demo->isDemoMode() || busy() || !resolveWeekDraft())
         return false;
     if (!refreshTimeZone(m_environment.currentCalendar()))
         return false;

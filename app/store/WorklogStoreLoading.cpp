@@ -1,5 +1,6 @@
 // Loading the stored work log at construction, and the initial content when nothing is loaded.
 #include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDemo.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreReminders.h"
 
@@ -202,7 +203,7 @@ void WorklogStorePrivate::seedInitialContent(Date day)
     setWorkSchedules({});
     setDayWorkOverrides({});
     WorklogDays days;
-    if (m_initialContent == WorklogInitialContent::sample)
+    if (m_demo->initialContent() == WorklogInitialContent::sample)
         days.emplace(day, sampleBlocks());
     setDays(std::move(days));
     setQuickTemplates(defaultTemplates());

@@ -77,7 +77,10 @@ class WorklogPersistence;
 struct WorklogSearchCache;
 class WorklogSearchIndex;
 class WorklogStoreBanners;
+class WorklogStoreDemo;
+class WorklogStoreIntroduction;
 class WorklogStoreNavigation;
+class WorklogStorePractice;
 class WorklogStoreReminders;
 class WorklogStoreSelection;
 class WorklogStoreSettingsRequests;
@@ -228,39 +231,15 @@ public:
     void setRecovery(Recovery recovery);
     void setDataOperationActive(bool value);
 
-    // --- Practice, onboarding and demo
-    const std::shared_ptr<OnboardingState>& introduction() const { return m_introduction; }
-    bool isPracticeMode() const { return m_isPracticeMode; }
-    bool practiceDictationEnabled() const { return m_practiceDictationEnabled; }
-    const std::optional<AppAppearanceMode>& practiceAppearance() const { return m_practiceAppearance; }
-    const std::optional<AppAppearanceMode>& practiceAppearanceChoice() const { return m_practiceAppearanceChoice; }
-    bool startupDemoOffered() const { return m_startupDemoOffered; }
-    const std::optional<DateInterval>& demoPeriod() const { return m_demoPeriod; }
-    const std::optional<Date>& demoReferenceDate() const { return m_demoReferenceDate; }
-    bool isDemoMode() const { return m_isDemoMode; }
-    WorklogInitialContent initialContent() const { return m_initialContent; }
-
-    void setIntroduction(std::shared_ptr<OnboardingState> introduction);
-    void setIsPracticeMode(bool value);
-    void setPracticeDictationEnabled(bool value);
-    void setPracticeAppearance(std::optional<AppAppearanceMode> mode);
-    void setPracticeAppearanceChoice(std::optional<AppAppearanceMode> mode);
-    void setStartupDemoOffered(bool value);
-    void setDemoPeriod(std::optional<DateInterval> period);
-    void setDemoReferenceDate(std::optional<Date> date);
-
     // --- Collaborators and callbacks (not observed)
     const std::shared_ptr<CalendarService>& calendarService() const { return m_calendarService; }
     bool calendarIntegrationEnabled() const { return m_calendarIntegrationEnabled; }
     std::function<void()> openCompanion;
     CompanionLink* companionController() const;
     void setCompanionController(CompanionLink* companion);
-    std::function<void()> requestGeneratedDemo;
-    std::function<void()> markStartupDemoHandled;
     std::function<Date()> completionNow;
     const KeepChangesPrompt& askKeepChanges() const { return m_environment.askKeepChanges; }
     std::optional<KeepChangesAnswer> askKeepEntryChanges() const;
-    const WorklogStoreEnvironment& environment() const { return m_environment; }
 
     // --- Day queries
     std::vector<TimeBlock> blocks(Date date) const;
@@ -464,14 +443,6 @@ public:
     bool renameReference(const WorklogReference& reference, const QString& newName);
 
     // --- Demo data, practice mode and reset
-    bool generateDemoData(Date now, std::uint64_t seed);
-    void selectDemoMonth(int offset);
-    void reset(Date now);
-    bool canOfferStartupDemo() const;
-    void openGeneratedDemo();
-    void dismissStartupDemoOffer();
-    void showIntroduction();
-    bool applyPracticeSettings(const WorklogStorePrivate& practice, bool hours, const std::set<QUuid>& templates);
     void resetSelectedDay();
 
     // --- Applying AI entry proposals: WorklogStoreAIProposals.h
@@ -655,17 +626,9 @@ public:
     std::optional<QUuid> m_resetAwaitingRead;
 
     // Practice, onboarding and demo
-    std::shared_ptr<OnboardingState> m_introduction;
-    QMetaObject::Connection m_introductionConnection;
-    bool m_isPracticeMode = false;
-    bool m_practiceDictationEnabled = false;
-    std::optional<AppAppearanceMode> m_practiceAppearance;
-    std::optional<AppAppearanceMode> m_practiceAppearanceChoice;
-    bool m_startupDemoOffered = false;
-    std::optional<DateInterval> m_demoPeriod;
-    std::optional<Date> m_demoReferenceDate;
-    bool m_isDemoMode = false;
-    WorklogInitialContent m_initialContent = WorklogInitialContent::empty;
+    std::unique_ptr<WorklogStorePractice> m_practice;
+    std::unique_ptr<WorklogStoreIntroduction> m_introduction;
+    std::unique_ptr<WorklogStoreDemo> m_demo;
 
     // Collaborators
     std::shared_ptr<CalendarService> m_calendarService;

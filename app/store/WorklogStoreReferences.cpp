@@ -3,6 +3,7 @@
 #include "store/WorklogStoreReferences.h"
 
 #include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDemo.h"
 #include "store/WorklogStorePrivate.h"
 
 #include "domain/references/ReferenceCodec.h"
@@ -285,7 +286,7 @@ bool WorklogStorePrivate::renameReference(const WorklogReference& reference, con
         m_commitActiveEditor();
     flushPersistence();
 
-    if (m_saving->persistenceEnabled && !m_isDemoMode) {
+    if (m_saving->persistenceEnabled && !m_demo->isDemoMode()) {
         if (m_banners->persistenceErrorMessage() || !m_saving->backup)
             return refuse(l10n(u"Die Änderung wurde nicht durchgeführt, weil keine Vorsicherung möglich ist."));
         try {

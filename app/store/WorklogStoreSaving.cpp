@@ -3,6 +3,7 @@
 #include "store/WorklogStoreSaving.h"
 
 #include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDemo.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreReminders.h"
 
@@ -52,7 +53,7 @@ WorklogSnapshot WorklogStorePrivate::snapshot() const
 
 void WorklogStorePrivate::schedulePersistence()
 {
-    if (!m_saving->persistenceEnabled || !m_saving->persistenceWritable || m_isDemoMode)
+    if (!m_saving->persistenceEnabled || !m_saving->persistenceWritable || m_demo->isDemoMode())
         return;
     cancelSaveTask();
     // The handle cancels the call when it is replaced or the store goes; the guard covers a call
@@ -67,7 +68,7 @@ void WorklogStorePrivate::schedulePersistence()
 
 void WorklogStorePrivate::flushPersistence()
 {
-    if (!m_saving->persistenceEnabled || !m_saving->persistenceWritable || m_isDemoMode)
+    if (!m_saving->persistenceEnabled || !m_saving->persistenceWritable || m_demo->isDemoMode())
         return;
     cancelSaveTask();
     persistNow();
@@ -311,7 +312,7 @@ void WorklogStorePrivate::retryPersistence()
     assign(m_saving->persistenceWritable, true, Property::persistenceWritable);
     // The save failed before: the store's own write goes first, so that the day's backup cannot
     // take the room it needs again.
-    if (!m_saving->persistenceEnabled || m_isDemoMode)
+    if (!m_saving->persistenceEnabled || m_demo->isDemoMode())
         return;
     cancelSaveTask();
     persistNow(true);

@@ -11,7 +11,10 @@
 #include "persistence/BackupService.h"
 #include "persistence/WorklogPersistence.h"
 #include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreIntroduction.h"
 #include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePractice.h"
 #include "store/WorklogStoreReminders.h"
 #include "store/WorklogStoreSavingState.h"
 #include "store/WorklogStoreSelection.h"
@@ -73,10 +76,13 @@ WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar
       m_reminders(std::make_unique<WorklogStoreReminders>(*this)),
       m_sheets(std::make_unique<WorklogStoreSheets>(*this)),
       m_settingsRequests(std::make_unique<WorklogStoreSettingsRequests>(*this)),
-      m_saving(std::make_unique<SavingState>()), m_environment(completed(std::move(environment)))
+      m_saving(std::make_unique<SavingState>()), m_practice(std::make_unique<WorklogStorePractice>(*this)),
+      m_introduction(std::make_unique<WorklogStoreIntroduction>(*this)),
+      m_demo(std::make_unique<WorklogStoreDemo>(*this, isDemoMode, initialContent)),
+      m_environment(completed(std::move(environment)))
 {
     completionNow = m_environment.now;
-    setIntroduction(std::make_shared<OnboardingState>(nullptr));
+    m_introduction->setIntroduction(std::make_shared<OnboardingState>(nullptr));
 
     if (calendarService) {
         m_calendarService = std::move(calendarService);
@@ -94,8 +100,6 @@ WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar
     m_saving->persistenceEnabled = persistence != nullptr;
     m_saving->persistence = persistence ? std::move(persistence) : std::make_shared<MemoryWorklogPersistence>();
 
-    m_initialContent = initialContent;
-    m_isDemoMode = isDemoMode;
     m_reportDefaults = isDemoMode ? nullptr : reportDefaults;
     m_saving->backup = isDemoMode ? nullptr : std::move(backup);
     m_calendarIntegrationEnabled = calendarIntegrationEnabled && !isDemoMode;
@@ -365,57 +369,6 @@ void WorklogStorePrivate::setRecovery(Recovery recovery)
 void WorklogStorePrivate::setDataOperationActive(bool value)
 {
     assign(m_dataOperationActive, value, Property::dataOperationActive);
-}
-
-// --- Practice, onboarding and demo
-
-void WorklogStorePrivate::setIntroduction(std::shared_ptr<OnboardingState> introduction)
-{
-    if (introduction == m_introduction)
-        return;
-    QObject::disconnect(m_introductionConnection);
-    m_introduction = std::move(introduction);
-    if (m_introduction) {
-        // The introduction's own flag feeds `busy`; a flip of it has to reach the store's observers.
-        m_introductionConnection = QObject::connect(m_introduction.get(), &OnboardingState::isPresentedChanged,
-                                                    object(), [this] { announceBusyChange(); });
-    }
-    notify(Property::introduction);
-}
-
-void WorklogStorePrivate::setIsPracticeMode(bool value)
-{
-    assign(m_isPracticeMode, value, Property::isPracticeMode);
-}
-
-void WorklogStorePrivate::setPracticeDictationEnabled(bool value)
-{
-    assign(m_practiceDictationEnabled, value, Property::practiceDictationEnabled);
-}
-
-void WorklogStorePrivate::setPracticeAppearance(std::optional<AppAppearanceMode> mode)
-{
-    assign(m_practiceAppearance, mode, Property::practiceAppearance);
-}
-
-void WorklogStorePrivate::setPracticeAppearanceChoice(std::optional<AppAppearanceMode> mode)
-{
-    assign(m_practiceAppearanceChoice, mode, Property::practiceAppearanceChoice);
-}
-
-void WorklogStorePrivate::setStartupDemoOffered(bool value)
-{
-    assign(m_startupDemoOffered, value, Property::startupDemoOffered);
-}
-
-void WorklogStorePrivate::setDemoPeriod(std::optional<DateInterval> period)
-{
-    assign(m_demoPeriod, period, Property::demoPeriod);
-}
-
-void WorklogStorePrivate::setDemoReferenceDate(std::optional<Date> date)
-{
-    assign(m_demoReferenceDate, date, Property::demoReferenceDate);
 }
 
 } // namespace kavel

@@ -1,5 +1,6 @@
 // What the user is doing right now: the busy rule, the reset of the editing state, and the
 // open-slots panel.
+#include "store/WorklogStoreIntroduction.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
@@ -17,10 +18,10 @@ bool WorklogStorePrivate::computeBusy() const
 {
     // Read on every heartbeat and by views: only stored values, nothing computed.
     return m_sheets->aiEntriesPresented() || m_sheets->quickCapturePresented() || m_sheets->templateFormOpen() ||
-           (m_introduction && m_introduction->isPresented()) || m_dataOperationActive || m_isRestoring ||
-           m_isInteracting || m_editingBlockID || m_expandedBlockID || m_duplicatePlacement || m_pendingChange ||
-           m_weekDraft || m_bulkEntryDraft || m_reviewIDs || m_sheets->searchPresented() ||
-           m_sheets->reportPresented() || m_weekReviewSession;
+           m_introduction->isPresented() || m_dataOperationActive || m_isRestoring || m_isInteracting ||
+           m_editingBlockID || m_expandedBlockID || m_duplicatePlacement || m_pendingChange || m_weekDraft ||
+           m_bulkEntryDraft || m_reviewIDs || m_sheets->searchPresented() || m_sheets->reportPresented() ||
+           m_weekReviewSession;
 }
 
 void WorklogStorePrivate::clearTransientState()
