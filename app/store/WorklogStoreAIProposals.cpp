@@ -5,6 +5,7 @@
 #include "ai/model/AIEntryProposal.h"
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 
@@ -163,8 +164,8 @@ bool WorklogStoreAIProposals::applyAIProposals(const std::vector<AIEntryProposal
                                                const WorklogDays& baseline)
 {
     WorklogStorePrivate& s = d;
-    if (s.m_commitActiveEditor)
-        s.m_commitActiveEditor();
+    if (s.m_editors->commitActiveEditor())
+        s.m_editors->commitActiveEditor()();
     s.flushPersistence();
     if (s.m_banners->persistenceErrorMessage())
         throw AIValidationError::message(*s.m_banners->persistenceErrorMessage());

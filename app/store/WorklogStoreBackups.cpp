@@ -3,6 +3,7 @@
 
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreReminders.h"
 #include "store/WorklogStoreSelection.h"
@@ -100,8 +101,8 @@ void WorklogStoreBackups::restore(const BackupDocument& document)
         ~RestoringFlag() { store->assign(store->m_isRestoring, false, Property::isRestoring); }
     } restoringFlag{&s};
 
-    if (s.m_commitActiveEditor)
-        s.m_commitActiveEditor();
+    if (s.m_editors->commitActiveEditor())
+        s.m_editors->commitActiveEditor()();
 
     // Where the log is too large for a backup file, the safety backup is a copy of the store, which
     // holds what the user sees only once that is saved.

@@ -3,6 +3,7 @@
 // picked up and placed as a new pending change.
 #include "store/WorklogStoreBlockEdits.h"
 
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 
@@ -110,19 +111,20 @@ void WorklogStorePrivate::removeBlock(const QUuid& id)
 
     if (m_selection->selectedBlockID() == id)
         m_selection->setSelectedBlockID(std::nullopt);
-    if (m_editingBlockID == id)
-        setEditingBlockID(std::nullopt);
+    if (m_editors->editingBlockID() == id)
+        m_editors->setEditingBlockID(std::nullopt);
     // An inline draft of a removed block could never be written, and every later draft
     // resolution would refuse because of it.
-    if (m_inlineDraft && m_inlineDraft->original() && m_inlineDraft->original()->id == id &&
-        m_calendar.startOfDay(m_inlineDraft->day()) == dayKey)
-        setInlineDraft(nullptr);
-    if (m_expandedBlockID == id) {
-        setExpandedBlockID(std::nullopt);
-        setExpandedDraft(nullptr);
+    if (m_editors->inlineDraft() && m_editors->inlineDraft()->original() &&
+        m_editors->inlineDraft()->original()->id == id &&
+        m_calendar.startOfDay(m_editors->inlineDraft()->day()) == dayKey)
+        m_editors->setInlineDraft(nullptr);
+    if (m_editors->expandedBlockID() == id) {
+        m_editors->setExpandedBlockID(std::nullopt);
+        m_editors->setExpandedDraft(nullptr);
     }
-    if (m_titleFocusRequestID == id)
-        setTitleFocusRequestID(std::nullopt);
+    if (m_editors->titleFocusRequestID() == id)
+        m_editors->setTitleFocusRequestID(std::nullopt);
 
     finishAction();
     schedulePersistence();
@@ -161,8 +163,8 @@ void WorklogStorePrivate::prepareDuplicate(const TimeBlock& block)
     // Picking up a duplicate clears the editing state: nothing typed may go without the question.
     if (!mayReplaceEditingState())
         return;
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     clearTransientState();
 
     // A copy is the user's own work: a calendar copy or a plan becomes logged, a pause stays one.

@@ -1,6 +1,7 @@
 // Bulk fill-in: the rows of one day's sheet are written together as one undo step.
 #include "store/WorklogStoreBulkEntry.h"
 
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 
@@ -17,8 +18,8 @@ void WorklogStorePrivate::openBulkEntry(Date now)
     // Opening clears every editor; typed text is settled first, with the user's answer.
     if (!resolveWeekDraft())
         return;
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     flushPersistence();
 
     const Date dayKey = m_calendar.startOfDay(m_selection->selectedDate());
@@ -51,8 +52,8 @@ void WorklogStorePrivate::updateBulkEntryRow(const BulkEntryRow& row, const QUui
 
 bool WorklogStorePrivate::applyBulkEntry()
 {
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     if (!m_bulkEntryDraft)
         return false;
     const BulkEntryDraft draft = *m_bulkEntryDraft;

@@ -1,6 +1,7 @@
 // Calendar copies: merging one day's events of the selected calendar into the day's blocks.
 // The merge owns only linked copies; whatever the user took over, removed or recorded stays.
 #include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 
@@ -149,10 +150,10 @@ std::int64_t WorklogStorePrivate::applyCalendarEvents(const std::vector<Calendar
     const std::vector<TimeBlock> merged = m_days[day];
     if (m_selection->selectedBlockID() && !containsID(merged, *m_selection->selectedBlockID()))
         m_selection->setSelectedBlockID(std::nullopt);
-    if (m_editingBlockID && !containsID(merged, *m_editingBlockID))
-        setEditingBlockID(std::nullopt);
-    if (m_expandedBlockID && !containsID(merged, *m_expandedBlockID))
-        setExpandedBlockID(std::nullopt);
+    if (m_editors->editingBlockID() && !containsID(merged, *m_editors->editingBlockID()))
+        m_editors->setEditingBlockID(std::nullopt);
+    if (m_editors->expandedBlockID() && !containsID(merged, *m_editors->expandedBlockID()))
+        m_editors->setExpandedBlockID(std::nullopt);
 
     if (merged != earlier)
         schedulePersistence();

@@ -5,6 +5,7 @@
 
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
 
 #include "store/CompanionLink.h"
@@ -70,8 +71,8 @@ bool WorklogStorePrivate::commitCompanion(const QUuid& id)
     if (busy() || m_dataOperationActive)
         throw CompanionError(CompanionError::Case::busy);
 
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     flushPersistence();
     if (m_banners->persistenceErrorMessage())
         throw PersistenceFailure::unavailable(*m_banners->persistenceErrorMessage());

@@ -4,6 +4,7 @@
 #include "store/WorklogStoreCreation.h"
 
 #include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 
@@ -137,7 +138,7 @@ std::optional<QUuid> WorklogStorePrivate::createFromRecentActivity(const RecentA
 void WorklogStorePrivate::createFromSlot(const OpenSlot& slot)
 {
     if (slot.kind.isCalendarReview()) {
-        setReviewIDs(slot.kind.blockIDs);
+        m_editors->setReviewIDs(slot.kind.blockIDs);
         return;
     }
     // A short gap still gets a whole entry, unless that would pass the end of the day.

@@ -3,6 +3,7 @@
 #include "store/WorklogStoreDemo.h"
 
 #include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreReminders.h"
@@ -93,8 +94,8 @@ void WorklogStoreDemo::openGeneratedDemo()
     WorklogStorePrivate& s = m_store;
     if (m_isDemoMode || s.m_isInteracting || s.m_dataOperationActive || s.m_isRestoring)
         return;
-    if (s.m_commitActiveEditor)
-        s.m_commitActiveEditor();
+    if (s.m_editors->commitActiveEditor())
+        s.m_editors->commitActiveEditor()();
     s.flushPersistence();
     dismissStartupDemoOffer();
     if (m_requestGeneratedDemo)
@@ -110,8 +111,8 @@ void WorklogStoreDemo::dismissStartupDemoOffer()
 
 void WorklogStorePrivate::resetSelectedDay()
 {
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     registerUndo(std::nullopt);
     m_resetAwaitingRead.reset();
     const Date key = m_calendar.startOfDay(m_selection->selectedDate());

@@ -3,6 +3,7 @@
 #include "store/WorklogStoreHandOffs.h"
 
 #include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreReminders.h"
@@ -60,7 +61,7 @@ void WorklogStorePrivate::endQuickCapture(const std::optional<Date>& returningTo
 {
     // An entry not confirmed in the panel is dropped with it.
     setPendingChange(std::nullopt);
-    setTitleFocusRequestID(std::nullopt);
+    m_editors->setTitleFocusRequestID(std::nullopt);
     assignAlways(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
     m_sheets->setQuickCapturePresented(false);
     if (returningTo)
@@ -91,8 +92,8 @@ void WorklogStorePrivate::beginAIEntries()
 {
     if (busy() || !resolveWeekDraft())
         return;
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     flushPersistence();
     m_sheets->setAIEntriesPresented(true);
 }

@@ -1,6 +1,7 @@
 #include "store/WorklogStoreIntroduction.h"
 
 #include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
 
 #include "onboarding/model/OnboardingState.h"
@@ -36,8 +37,8 @@ void WorklogStoreIntroduction::showIntroduction()
     WorklogStorePrivate& s = m_store;
     if (s.m_demo->isDemoMode() || s.busy() || !m_introduction)
         return;
-    if (s.m_commitActiveEditor)
-        s.m_commitActiveEditor();
+    if (s.m_editors->commitActiveEditor())
+        s.m_editors->commitActiveEditor()();
     s.flushPersistence();
     s.clearTransientState();
     m_introduction->show();

@@ -2,6 +2,7 @@
 // the day presentations, entering a day from an overview and going back to it.
 #include "store/WorklogStoreNavigation.h"
 
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
@@ -19,8 +20,8 @@ using Property = WorklogStoreProperty;
 void WorklogStorePrivate::leaveView()
 {
     // Nothing half edited may carry over into another day or view.
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     flushPersistence();
     clearTransientState();
 }
@@ -151,7 +152,7 @@ void WorklogStoreNavigation::enterWeekDay(Date date, const std::optional<QUuid>&
     selectDay(date);
     setWeekReturnDate(returnDay);
     if (blockID)
-        s.openExpandedBlock(*blockID);
+        s.m_editors->openExpandedBlock(*blockID);
     else if (slot)
         s.createFromSlot(*slot);
 }

@@ -4,6 +4,7 @@
 #include "store/WorklogStorePendingChanges.h"
 
 #include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 
@@ -55,12 +56,12 @@ std::optional<QUuid> WorklogStorePrivate::beginEntry(const QString& title, std::
         return std::nullopt;
     assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
     assign(m_entryCompletion, std::nullopt, Property::entryCompletion);
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
-    setEditingBlockID(std::nullopt);
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
+    m_editors->setEditingBlockID(std::nullopt);
     // Whatever draft is left after the resolution is unchanged; it closes with its editor.
-    setExpandedBlockID(std::nullopt);
-    setExpandedDraft(nullptr);
+    m_editors->setExpandedBlockID(std::nullopt);
+    m_editors->setExpandedDraft(nullptr);
 
     TimeBlock candidate;
     candidate.id = QUuid::createUuid();
@@ -69,7 +70,7 @@ std::optional<QUuid> WorklogStorePrivate::beginEntry(const QString& title, std::
     candidate.endMinute = end;
     candidate.kind = BlockKind::logged;
     setPendingChange(PendingChange{m_selection->selectedDate(), std::nullopt, candidate, std::nullopt, std::nullopt});
-    setTitleFocusRequestID(candidate.id);
+    m_editors->setTitleFocusRequestID(candidate.id);
     return candidate.id;
 }
 
@@ -217,7 +218,7 @@ void WorklogStorePrivate::confirmPendingChange([[maybe_unused]] bool adjustPrevi
 
     m_selection->setSelectedBlockID(written.id);
     setPendingChange(std::nullopt);
-    setTitleFocusRequestID(std::nullopt);
+    m_editors->setTitleFocusRequestID(std::nullopt);
     assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
     finishAction();
     schedulePersistence();
@@ -230,7 +231,7 @@ void WorklogStorePrivate::confirmPendingChange([[maybe_unused]] bool adjustPrevi
 void WorklogStorePrivate::cancelPendingChange()
 {
     setPendingChange(std::nullopt);
-    setTitleFocusRequestID(std::nullopt);
+    m_editors->setTitleFocusRequestID(std::nullopt);
     assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
 }
 

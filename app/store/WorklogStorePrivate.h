@@ -78,6 +78,7 @@ struct WorklogSearchCache;
 class WorklogSearchIndex;
 class WorklogStoreBanners;
 class WorklogStoreDemo;
+class WorklogStoreEditors;
 class WorklogStoreIntroduction;
 class WorklogStoreNavigation;
 class WorklogStorePractice;
@@ -173,34 +174,20 @@ public:
 
     // --- Editors and drafts
     const std::optional<PendingChange>& pendingChange() const { return m_pendingChange; }
-    const std::optional<QUuid>& editingBlockID() const { return m_editingBlockID; }
-    const std::shared_ptr<WeekEntryDraft>& inlineDraft() const { return m_inlineDraft; }
-    const std::optional<QUuid>& expandedBlockID() const { return m_expandedBlockID; }
-    const std::shared_ptr<WeekEntryDraft>& expandedDraft() const { return m_expandedDraft; }
-    const std::optional<QUuid>& titleFocusRequestID() const { return m_titleFocusRequestID; }
     const std::shared_ptr<WeekEntryDraft>& weekDraft() const { return m_weekDraft; }
     const std::optional<TimeBlock>& duplicatePlacement() const { return m_duplicatePlacement; }
     const std::optional<BulkEntryDraft>& bulkEntryDraft() const { return m_bulkEntryDraft; }
     const std::optional<QString>& bulkEntryError() const { return m_bulkEntryError; }
-    const std::optional<std::vector<QUuid>>& reviewIDs() const { return m_reviewIDs; }
     const std::optional<QString>& referenceEditMessage() const { return m_referenceEditMessage; }
-    const std::function<void()>& commitActiveEditor() const { return m_commitActiveEditor; }
     const std::function<bool()>& resolveAIChanges() const { return m_resolveAIChanges; }
     bool isInteracting() const { return m_isInteracting; }
 
     void setPendingChange(std::optional<PendingChange> change);
-    void setEditingBlockID(std::optional<QUuid> id);
-    void setInlineDraft(std::shared_ptr<WeekEntryDraft> draft);
-    void setExpandedBlockID(std::optional<QUuid> id);
-    void setExpandedDraft(std::shared_ptr<WeekEntryDraft> draft);
-    void setTitleFocusRequestID(std::optional<QUuid> id);
     void setWeekDraft(std::shared_ptr<WeekEntryDraft> draft);
     void setDuplicatePlacement(std::optional<TimeBlock> block);
     void setBulkEntryDraft(std::optional<BulkEntryDraft> draft);
     void setBulkEntryError(std::optional<QString> error);
-    void setReviewIDs(std::optional<std::vector<QUuid>> ids);
     void setReferenceEditMessage(std::optional<QString> message);
-    void setCommitActiveEditor(std::function<void()> commit);
     void setResolveAIChanges(std::function<bool()> resolve);
     void setIsInteracting(bool value);
 
@@ -311,14 +298,6 @@ public:
     void prepareDuplicate(const TimeBlock& block);
     void placeDuplicate(std::int64_t minute);
 
-    // --- Inline and expanded editors
-    void openTextMode(const QUuid& id);
-    void openExpandedBlock(const QUuid& id);
-    bool closeTextMode();
-    void cancelTextMode();
-    void closeExpandedBlock();
-    bool saveExpandedDraft(std::optional<BlockKind> kind);
-
     // --- Bulk fill-in
     void openBulkEntry(Date now);
     void updateBulkEntryRow(const BulkEntryRow& row, const QUuid& draftID);
@@ -407,7 +386,6 @@ public:
 
     // --- Transient editing state
     bool busy() const;
-    std::optional<TimeBlock> expandedBlock() const;
 
     // --- AI prompt templates
     std::vector<AIPromptTemplate> availableAIPrompts() const;
@@ -577,20 +555,14 @@ public:
     std::optional<WorklogReference> m_referenceFilter;
 
     // Editors and drafts
+    std::unique_ptr<WorklogStoreEditors> m_editors;
     std::optional<PendingChange> m_pendingChange;
-    std::optional<QUuid> m_editingBlockID;
-    std::shared_ptr<WeekEntryDraft> m_inlineDraft;
-    std::optional<QUuid> m_expandedBlockID;
-    std::shared_ptr<WeekEntryDraft> m_expandedDraft;
-    std::optional<QUuid> m_titleFocusRequestID;
     std::shared_ptr<WeekEntryDraft> m_weekDraft;
     std::shared_ptr<WeekEntryDraft> m_weekConfirmationDraft;
     std::optional<TimeBlock> m_duplicatePlacement;
     std::optional<BulkEntryDraft> m_bulkEntryDraft;
     std::optional<QString> m_bulkEntryError;
-    std::optional<std::vector<QUuid>> m_reviewIDs;
     std::optional<QString> m_referenceEditMessage;
-    std::function<void()> m_commitActiveEditor;
     std::function<bool()> m_resolveAIChanges;
     bool m_isInteracting = false;
 

@@ -4,6 +4,7 @@
 
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
 
 #include "domain/references/ReferenceCodec.h"
@@ -282,8 +283,8 @@ bool WorklogStorePrivate::renameReference(const WorklogReference& reference, con
     if (taken)
         return refuse(l10n(u"Dieser Name wird bereits verwendet."));
 
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     flushPersistence();
 
     if (m_saving->persistenceEnabled && !m_demo->isDemoMode()) {

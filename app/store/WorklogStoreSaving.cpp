@@ -4,6 +4,7 @@
 
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreReminders.h"
 
@@ -323,8 +324,8 @@ void WorklogStorePrivate::windowWillClose()
     assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
     setStatisticsEntryOrigin(std::nullopt);
     assignAlways(m_statisticsEntryOffsets, std::nullopt, Property::statisticsEntryOffsets);
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     setWeekReviewSession(std::nullopt);
     clearTransientState();
     flushPersistence();

@@ -12,6 +12,7 @@
 #include "persistence/WorklogPersistence.h"
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreIntroduction.h"
 #include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePractice.h"
@@ -72,7 +73,7 @@ WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar
     : q(store), m_quickTemplates(defaultTemplates()), m_calendar(std::move(calendar)),
       m_selection(std::make_unique<WorklogStoreSelection>(*this, m_calendar.startOfDay(now))),
       m_navigation(std::make_unique<WorklogStoreNavigation>(*this)), m_statisticsQuery(StatisticsQuery::fresh(now)),
-      m_banners(std::make_unique<WorklogStoreBanners>(*this)),
+      m_editors(std::make_unique<WorklogStoreEditors>(*this)), m_banners(std::make_unique<WorklogStoreBanners>(*this)),
       m_reminders(std::make_unique<WorklogStoreReminders>(*this)),
       m_sheets(std::make_unique<WorklogStoreSheets>(*this)),
       m_settingsRequests(std::make_unique<WorklogStoreSettingsRequests>(*this)),
@@ -280,31 +281,6 @@ void WorklogStorePrivate::setPendingChange(std::optional<PendingChange> change)
     assign(m_pendingChange, std::move(change), Property::pendingChange);
 }
 
-void WorklogStorePrivate::setEditingBlockID(std::optional<QUuid> id)
-{
-    assign(m_editingBlockID, id, Property::editingBlockID);
-}
-
-void WorklogStorePrivate::setInlineDraft(std::shared_ptr<WeekEntryDraft> draft)
-{
-    assign(m_inlineDraft, std::move(draft), Property::inlineDraft);
-}
-
-void WorklogStorePrivate::setExpandedBlockID(std::optional<QUuid> id)
-{
-    assign(m_expandedBlockID, id, Property::expandedBlockID);
-}
-
-void WorklogStorePrivate::setExpandedDraft(std::shared_ptr<WeekEntryDraft> draft)
-{
-    assign(m_expandedDraft, std::move(draft), Property::expandedDraft);
-}
-
-void WorklogStorePrivate::setTitleFocusRequestID(std::optional<QUuid> id)
-{
-    assign(m_titleFocusRequestID, id, Property::titleFocusRequestID);
-}
-
 void WorklogStorePrivate::setWeekDraft(std::shared_ptr<WeekEntryDraft> draft)
 {
     assign(m_weekDraft, std::move(draft), Property::weekDraft);
@@ -325,19 +301,9 @@ void WorklogStorePrivate::setBulkEntryError(std::optional<QString> error)
     assign(m_bulkEntryError, std::move(error), Property::bulkEntryError);
 }
 
-void WorklogStorePrivate::setReviewIDs(std::optional<std::vector<QUuid>> ids)
-{
-    assign(m_reviewIDs, std::move(ids), Property::reviewIDs);
-}
-
 void WorklogStorePrivate::setReferenceEditMessage(std::optional<QString> message)
 {
     assign(m_referenceEditMessage, std::move(message), Property::referenceEditMessage);
-}
-
-void WorklogStorePrivate::setCommitActiveEditor(std::function<void()> commit)
-{
-    assignAlways(m_commitActiveEditor, std::move(commit), Property::commitActiveEditor);
 }
 
 void WorklogStorePrivate::setResolveAIChanges(std::function<bool()> resolve)

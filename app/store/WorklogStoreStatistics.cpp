@@ -2,6 +2,7 @@
 // editing an entry listed on a statistics screen over that screen and returning afterwards.
 #include "store/WorklogStoreStatistics.h"
 
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
@@ -98,12 +99,12 @@ void WorklogStorePrivate::openStatisticsEntry(Date date, const TimeBlock& block)
     assignAlways(m_statisticsEntryOffsets, m_navigation->scrollOffsets(), Property::statisticsEntryOffsets);
     leaveView();
     m_selection->setSelectedDate(m_calendar.startOfDay(date));
-    openExpandedBlock(block.id);
+    m_editors->openExpandedBlock(block.id);
 }
 
 void WorklogStorePrivate::finishStatisticsEntryIfReady()
 {
-    if (!m_statisticsEntryOrigin || m_pendingChange || m_expandedBlockID || m_bulkEntryDraft)
+    if (!m_statisticsEntryOrigin || m_pendingChange || m_editors->expandedBlockID() || m_bulkEntryDraft)
         return;
     m_selection->setSelectedDate(*m_statisticsEntryOrigin);
     setStatisticsEntryOrigin(std::nullopt);

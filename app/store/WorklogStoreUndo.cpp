@@ -3,6 +3,7 @@
 #include "store/WorklogStoreUndo.h"
 
 #include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
@@ -250,12 +251,12 @@ void WorklogStorePrivate::undoLastTimeChange()
     // The first undo only ends the entry being edited.
     if (m_pendingChange) {
         setPendingChange(std::nullopt);
-        setTitleFocusRequestID(std::nullopt);
+        m_editors->setTitleFocusRequestID(std::nullopt);
         assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
         return;
     }
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     if (m_undoStack.empty())
         return;
     WorklogUndoAction step = std::move(m_undoStack.back());
@@ -284,8 +285,8 @@ void WorklogStorePrivate::redoLastChange()
     // Unlike undo, redo never cancels a pending change.
     if (m_pendingChange || m_bulkEntryDraft || m_sheets->quickCapturePresented() || m_sheets->aiEntriesPresented())
         return;
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     if (m_redoStack.empty())
         return;
     WorklogUndoAction step = std::move(m_redoStack.back());

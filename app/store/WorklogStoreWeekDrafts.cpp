@@ -2,6 +2,7 @@
 // action runs first, so that nothing half edited is lost without the user's answer.
 #include "store/WorklogStoreWeekDrafts.h"
 
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
 
 #include "domain/timeline/MinuteArithmetic.h"
@@ -58,8 +59,8 @@ bool WorklogStorePrivate::resolveWeekDraft()
     if (m_resolveAIChanges && !m_resolveAIChanges())
         return false;
     // The open editor's text reaches its draft first, so that "unchanged" below is what the user sees.
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
 
     // Each kind of draft is settled in turn; an answer that lets the caller go on moves to the
     // next kind, because the caller may clear whatever is left.
@@ -70,7 +71,7 @@ bool WorklogStorePrivate::resolveWeekDraft()
             return false;
         case KeepChangesAnswer::discard:
             setPendingChange(std::nullopt);
-            setTitleFocusRequestID(std::nullopt);
+            m_editors->setTitleFocusRequestID(std::nullopt);
             assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
             setBulkEntryDraft(std::nullopt);
             setBulkEntryError(std::nullopt);
@@ -92,19 +93,19 @@ bool WorklogStorePrivate::resolveWeekDraft()
         }
     }
 
-    if (m_inlineDraft) {
-        if (isUnchanged(*m_inlineDraft)) {
-            if (!closeTextMode())
+    if (m_editors->inlineDraft()) {
+        if (isUnchanged(*m_editors->inlineDraft())) {
+            if (!m_editors->closeTextMode())
                 return false;
         } else {
             switch (ask(askKeepChanges(), Texts::entry)) {
             case KeepChangesAnswer::keepEditing:
                 return false;
             case KeepChangesAnswer::discard:
-                cancelTextMode();
+                m_editors->cancelTextMode();
                 break;
             case KeepChangesAnswer::save:
-                if (!closeTextMode())
+                if (!m_editors->closeTextMode())
                     return false;
                 break;
             }
@@ -112,15 +113,15 @@ bool WorklogStorePrivate::resolveWeekDraft()
     }
 
     // An unchanged expanded draft stays open with its editor.
-    if (m_expandedDraft && !isUnchanged(*m_expandedDraft)) {
+    if (m_editors->expandedDraft() && !isUnchanged(*m_editors->expandedDraft())) {
         switch (ask(askKeepChanges(), Texts::entry)) {
         case KeepChangesAnswer::keepEditing:
             return false;
         case KeepChangesAnswer::discard:
-            closeExpandedBlock();
+            m_editors->closeExpandedBlock();
             break;
         case KeepChangesAnswer::save:
-            if (!saveExpandedDraft(std::nullopt))
+            if (!m_editors->saveExpandedDraft(std::nullopt))
                 return false;
             break;
         }
@@ -145,7 +146,7 @@ bool WorklogStorePrivate::resolveWeekDraft()
         setWeekDraft(nullptr);
         if (m_weekConfirmationDraft) {
             setPendingChange(std::nullopt);
-            setTitleFocusRequestID(std::nullopt);
+            m_editors->setTitleFocusRequestID(std::nullopt);
             assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
         }
         return true;

@@ -2,6 +2,7 @@
 // way back once whatever the review opened has closed.
 #include "store/WorklogStoreWeekReview.h"
 
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
@@ -22,8 +23,8 @@ void WorklogStorePrivate::openWeekReview()
     if (m_navigation->timelineMode() != TimelineMode::week || m_weekReviewSession || m_dataOperationActive ||
         m_sheets->quickCapturePresented() || m_pendingChange || !resolveWeekDraft())
         return;
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     flushPersistence();
     importVisibleWeek();
     clearTransientState();
@@ -88,7 +89,7 @@ void WorklogStorePrivate::openWeekReviewEntry(const WeekReview::Entry& entry)
         return;
     if (!enterWeekReviewDay(entry.date))
         return;
-    openExpandedBlock(entry.block.id);
+    m_editors->openExpandedBlock(entry.block.id);
     resumeWeekReviewIfReady();
 }
 
@@ -130,7 +131,8 @@ std::optional<WeekReportContext> WorklogStorePrivate::weekReportContext() const
 
 bool WorklogStorePrivate::weekReviewChildPresented() const
 {
-    return m_pendingChange || m_bulkEntryDraft || m_expandedBlockID || m_reviewIDs || m_sheets->reportPresented();
+    return m_pendingChange || m_bulkEntryDraft || m_editors->expandedBlockID() || m_editors->reviewIDs() ||
+           m_sheets->reportPresented();
 }
 
 // --- The facet
