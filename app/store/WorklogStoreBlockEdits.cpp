@@ -4,6 +4,7 @@
 #include "store/WorklogStoreBlockEdits.h"
 
 #include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 
@@ -51,9 +52,10 @@ void WorklogStorePrivate::moveBlock(const QUuid& id, std::int64_t requestedStart
         if (block.id != moved->id && block.startMinute < moved->startMinute && moved->endMinute < block.endMinute)
             hosts.push_back(&block);
     }
-    if (hosts.size() == 1 && splitIsValid(*moved, *hosts.front(), m_selection->selectedDate())) {
+    if (hosts.size() == 1 && m_pendingChanges->splitIsValid(*moved, *hosts.front(), m_selection->selectedDate())) {
         // Landed inside one block: the entry editor proposes cutting that block in two.
-        setPendingChange(PendingChange{m_selection->selectedDate(), *stored, *moved, std::nullopt, *hosts.front()});
+        m_pendingChanges->setPendingChange(
+            PendingChange{m_selection->selectedDate(), *stored, *moved, std::nullopt, *hosts.front()});
         return;
     }
     proposeTimeChange(*moved);
@@ -189,7 +191,8 @@ void WorklogStorePrivate::placeDuplicate(std::int64_t minute)
         std::min(std::max<std::int64_t>(0, saturating::snappedToFive(minute)), saturating::subtract(1440, length));
     placed.endMinute = saturating::add(placed.startMinute, length);
     setDuplicatePlacement(std::nullopt);
-    setPendingChange(PendingChange{m_selection->selectedDate(), std::nullopt, placed, std::nullopt, std::nullopt});
+    m_pendingChanges->setPendingChange(
+        PendingChange{m_selection->selectedDate(), std::nullopt, placed, std::nullopt, std::nullopt});
 }
 
 // --- The facet

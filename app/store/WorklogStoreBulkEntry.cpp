@@ -2,6 +2,7 @@
 #include "store/WorklogStoreBulkEntry.h"
 
 #include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 
@@ -13,7 +14,7 @@ namespace kavel {
 
 void WorklogStorePrivate::openBulkEntry(Date now)
 {
-    if (m_isInteracting || m_pendingChange || m_bulkEntryDraft)
+    if (m_isInteracting || m_pendingChanges->pendingChange() || m_bulkEntryDraft)
         return;
     // Opening clears every editor; typed text is settled first, with the user's answer.
     if (!resolveWeekDraft())

@@ -5,6 +5,7 @@
 
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 
@@ -43,9 +44,9 @@ QString placementHint(std::int64_t start, std::int64_t end, std::int64_t request
 
 std::optional<QUuid> WorklogStorePrivate::beginCreatedEntry(const QString& title, std::int64_t start, std::int64_t end)
 {
-    const std::optional<QUuid> id = beginEntry(title, start, end);
+    const std::optional<QUuid> id = m_pendingChanges->beginEntry(title, start, end);
     // When the user kept editing an open draft, the change that is open is not this one.
-    if (!id || !m_pendingChange || m_pendingChange->candidate.id != *id)
+    if (!id || !m_pendingChanges->pendingChange() || m_pendingChanges->pendingChange()->candidate.id != *id)
         return std::nullopt;
     return id;
 }
@@ -75,9 +76,9 @@ std::optional<QUuid> WorklogStorePrivate::createFromTemplate(const QuickTemplate
             if (fits) {
                 const std::optional<QUuid> id = beginCreatedEntry(quickTemplate.title, start, end);
                 if (id) {
-                    PendingChange change = *m_pendingChange;
+                    PendingChange change = *m_pendingChanges->pendingChange();
                     change.splitOriginal = host;
-                    setPendingChange(std::move(change));
+                    m_pendingChanges->setPendingChange(std::move(change));
                 }
                 return id;
             }
@@ -98,9 +99,9 @@ std::optional<QUuid> WorklogStorePrivate::createFromTemplate(const QuickTemplate
     }
     const std::optional<QUuid> id = beginCreatedEntry(quickTemplate.title, plan->startMinute, plan->endMinute);
     if (id && plan->adjusted) {
-        PendingChange change = *m_pendingChange;
+        PendingChange change = *m_pendingChanges->pendingChange();
         change.placementHint = placementHint(plan->startMinute, plan->endMinute, duration);
-        setPendingChange(std::move(change));
+        m_pendingChanges->setPendingChange(std::move(change));
     }
     return id;
 }
@@ -127,10 +128,10 @@ std::optional<QUuid> WorklogStorePrivate::createFromRecentActivity(const RecentA
                                       std::max(found->duration, minimumEntryMinutes)};
     const std::optional<QUuid> id =
         createFromTemplate(quickTemplate, defaultRequestedStart(now), visibleRange(now), false, false);
-    if (id && m_pendingChange && m_pendingChange->candidate.id == *id) {
-        PendingChange change = *m_pendingChange;
+    if (id && m_pendingChanges->pendingChange() && m_pendingChanges->pendingChange()->candidate.id == *id) {
+        PendingChange change = *m_pendingChanges->pendingChange();
         change.candidate.note = found->note;
-        setPendingChange(std::move(change));
+        m_pendingChanges->setPendingChange(std::move(change));
     }
     return id;
 }
@@ -144,7 +145,7 @@ void WorklogStorePrivate::createFromSlot(const OpenSlot& slot)
     // A short gap still gets a whole entry, unless that would pass the end of the day.
     const std::int64_t end =
         std::max(slot.endMinute, std::min(saturating::add(slot.startMinute, minimumEntryMinutes), dayEnd));
-    beginEntry(QString(), slot.startMinute, end);
+    m_pendingChanges->beginEntry(QString(), slot.startMinute, end);
 }
 
 std::int64_t WorklogStorePrivate::defaultRequestedStart(Date now) const

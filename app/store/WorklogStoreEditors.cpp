@@ -2,6 +2,7 @@
 // through a pending change, so that validation, overlaps, undo and saving are shared.
 #include "store/WorklogStoreEditors.h"
 
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 
@@ -67,9 +68,10 @@ bool WorklogStoreEditors::closeTextMode()
 
     const TimeBlock candidate = draft->candidate();
     if (!(candidate == draft->initial())) {
-        s.setPendingChange(PendingChange{draft->day(), draft->original(), candidate, std::nullopt, std::nullopt});
-        s.confirmPendingChange(false, false);
-        if (s.m_pendingChange)
+        s.m_pendingChanges->setPendingChange(
+            PendingChange{draft->day(), draft->original(), candidate, std::nullopt, std::nullopt});
+        s.m_pendingChanges->confirmPendingChange(false, false);
+        if (s.m_pendingChanges->pendingChange())
             return false;
     }
     setEditingBlockID(std::nullopt);
@@ -110,14 +112,14 @@ bool WorklogStoreEditors::saveExpandedDraft(std::optional<BlockKind> kind)
         return true;
     }
 
-    s.setPendingChange(PendingChange{draft->day(), original, candidate, std::nullopt, std::nullopt});
+    s.m_pendingChanges->setPendingChange(PendingChange{draft->day(), original, candidate, std::nullopt, std::nullopt});
     const bool timesChanged =
         candidate.startMinute != original.startMinute || candidate.endMinute != original.endMinute;
     setExpandedBlockID(std::nullopt);
     setExpandedDraft(nullptr);
-    if (!timesChanged || s.conflicts(candidate).empty()) {
-        s.confirmPendingChange(false, false);
-        return !s.m_pendingChange;
+    if (!timesChanged || s.m_pendingChanges->conflicts(candidate).empty()) {
+        s.m_pendingChanges->confirmPendingChange(false, false);
+        return !s.m_pendingChanges->pendingChange();
     }
     // The entry editor takes over with the overlaps.
     return false;

@@ -5,6 +5,7 @@
 #include "store/WorklogStoreDemo.h"
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreReminders.h"
 #include "store/WorklogStoreSelection.h"
@@ -60,7 +61,7 @@ bool WorklogStorePrivate::beginQuickCapture(Date now, const std::optional<Remind
 void WorklogStorePrivate::endQuickCapture(const std::optional<Date>& returningTo)
 {
     // An entry not confirmed in the panel is dropped with it.
-    setPendingChange(std::nullopt);
+    m_pendingChanges->setPendingChange(std::nullopt);
     m_editors->setTitleFocusRequestID(std::nullopt);
     assignAlways(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
     m_sheets->setQuickCapturePresented(false);

@@ -3,6 +3,7 @@
 #include "store/WorklogStoreNavigation.h"
 
 #include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
@@ -105,7 +106,8 @@ void WorklogStoreNavigation::setTimelineMode(TimelineMode mode)
     WorklogStorePrivate& s = m_store;
     if (mode == m_timelineMode)
         return;
-    if (s.m_dataOperationActive || s.m_sheets->quickCapturePresented() || s.m_pendingChange || !s.resolveWeekDraft())
+    if (s.m_dataOperationActive || s.m_sheets->quickCapturePresented() || s.m_pendingChanges->pendingChange() ||
+        !s.resolveWeekDraft())
         return;
     s.leaveView();
     s.assign(m_timelineMode, mode, Property::timelineMode);
@@ -119,8 +121,8 @@ void WorklogStoreNavigation::setDayPresentation(DayPresentation presentation)
     WorklogStorePrivate& s = m_store;
     if (presentation == m_dayPresentation)
         return;
-    if (s.m_dataOperationActive || s.m_sheets->quickCapturePresented() || s.m_isRestoring || s.m_pendingChange ||
-        !s.resolveWeekDraft())
+    if (s.m_dataOperationActive || s.m_sheets->quickCapturePresented() || s.m_isRestoring ||
+        s.m_pendingChanges->pendingChange() || !s.resolveWeekDraft())
         return;
     s.leaveView();
     s.assign(m_dayPresentation, presentation, Property::dayPresentation);
@@ -140,8 +142,8 @@ void WorklogStoreNavigation::enterWeekDay(Date date, const std::optional<QUuid>&
 {
     WorklogStorePrivate& s = m_store;
     // A restore would refuse the day after the view had switched already.
-    if (s.m_dataOperationActive || s.m_isRestoring || s.m_sheets->quickCapturePresented() || s.m_pendingChange ||
-        !s.resolveWeekDraft())
+    if (s.m_dataOperationActive || s.m_isRestoring || s.m_sheets->quickCapturePresented() ||
+        s.m_pendingChanges->pendingChange() || !s.resolveWeekDraft())
         return;
     const Date selected = s.m_selection->selectedDate();
     const Date returnDay = m_timelineMode == TimelineMode::week ? WorklogWeek(selected, s.m_calendar).start : selected;
@@ -168,7 +170,7 @@ void WorklogStoreNavigation::returnToWeek()
         return;
     }
     if (!m_weekReturnDate || s.m_dataOperationActive || s.m_isRestoring || s.m_sheets->quickCapturePresented() ||
-        s.m_pendingChange || !s.resolveWeekDraft())
+        s.m_pendingChanges->pendingChange() || !s.resolveWeekDraft())
         return;
     const Date returnDay = *m_weekReturnDate;
     s.assign(m_timelineMode, m_overviewReturnMode, Property::timelineMode);

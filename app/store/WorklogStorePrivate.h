@@ -81,6 +81,7 @@ class WorklogStoreDemo;
 class WorklogStoreEditors;
 class WorklogStoreIntroduction;
 class WorklogStoreNavigation;
+class WorklogStorePendingChanges;
 class WorklogStorePractice;
 class WorklogStoreReminders;
 class WorklogStoreSelection;
@@ -173,7 +174,6 @@ public:
     void setReferenceFilter(std::optional<WorklogReference> reference);
 
     // --- Editors and drafts
-    const std::optional<PendingChange>& pendingChange() const { return m_pendingChange; }
     const std::shared_ptr<WeekEntryDraft>& weekDraft() const { return m_weekDraft; }
     const std::optional<TimeBlock>& duplicatePlacement() const { return m_duplicatePlacement; }
     const std::optional<BulkEntryDraft>& bulkEntryDraft() const { return m_bulkEntryDraft; }
@@ -182,7 +182,6 @@ public:
     const std::function<bool()>& resolveAIChanges() const { return m_resolveAIChanges; }
     bool isInteracting() const { return m_isInteracting; }
 
-    void setPendingChange(std::optional<PendingChange> change);
     void setWeekDraft(std::shared_ptr<WeekEntryDraft> draft);
     void setDuplicatePlacement(std::optional<TimeBlock> block);
     void setBulkEntryDraft(std::optional<BulkEntryDraft> draft);
@@ -272,12 +271,6 @@ public:
     void setSchedule(const std::map<std::int64_t, WorkWindow>& windows, Date effectiveFrom);
 
     // --- Pending changes
-    std::optional<QUuid> beginEntry(const QString& title, std::int64_t start, std::int64_t end);
-    void requestTimeChange(const TimeBlock& block);
-    std::vector<MoveOverlap> conflicts(const TimeBlock& candidate) const;
-    bool splitIsValid(const TimeBlock& candidate, const TimeBlock& original, Date date) const;
-    void confirmPendingChange(bool adjustPrevious, bool adjustAll);
-    void cancelPendingChange();
 
     // The checks and the hand-over of `requestTimeChange`, without settling drafts first.
     void proposeTimeChange(const TimeBlock& block);
@@ -556,7 +549,7 @@ public:
 
     // Editors and drafts
     std::unique_ptr<WorklogStoreEditors> m_editors;
-    std::optional<PendingChange> m_pendingChange;
+    std::unique_ptr<WorklogStorePendingChanges> m_pendingChanges;
     std::shared_ptr<WeekEntryDraft> m_weekDraft;
     std::shared_ptr<WeekEntryDraft> m_weekConfirmationDraft;
     std::optional<TimeBlock> m_duplicatePlacement;

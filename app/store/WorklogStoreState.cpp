@@ -15,6 +15,7 @@
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreIntroduction.h"
 #include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePractice.h"
 #include "store/WorklogStoreReminders.h"
 #include "store/WorklogStoreSavingState.h"
@@ -73,7 +74,9 @@ WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar
     : q(store), m_quickTemplates(defaultTemplates()), m_calendar(std::move(calendar)),
       m_selection(std::make_unique<WorklogStoreSelection>(*this, m_calendar.startOfDay(now))),
       m_navigation(std::make_unique<WorklogStoreNavigation>(*this)), m_statisticsQuery(StatisticsQuery::fresh(now)),
-      m_editors(std::make_unique<WorklogStoreEditors>(*this)), m_banners(std::make_unique<WorklogStoreBanners>(*this)),
+      m_editors(std::make_unique<WorklogStoreEditors>(*this)),
+      m_pendingChanges(std::make_unique<WorklogStorePendingChanges>(*this)),
+      m_banners(std::make_unique<WorklogStoreBanners>(*this)),
       m_reminders(std::make_unique<WorklogStoreReminders>(*this)),
       m_sheets(std::make_unique<WorklogStoreSheets>(*this)),
       m_settingsRequests(std::make_unique<WorklogStoreSettingsRequests>(*this)),
@@ -275,11 +278,6 @@ void WorklogStorePrivate::setReferenceFilter(std::optional<WorklogReference> ref
 }
 
 // --- Editors and drafts
-
-void WorklogStorePrivate::setPendingChange(std::optional<PendingChange> change)
-{
-    assign(m_pendingChange, std::move(change), Property::pendingChange);
-}
 
 void WorklogStorePrivate::setWeekDraft(std::shared_ptr<WeekEntryDraft> draft)
 {

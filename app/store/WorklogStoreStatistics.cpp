@@ -4,6 +4,7 @@
 
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
@@ -104,7 +105,8 @@ void WorklogStorePrivate::openStatisticsEntry(Date date, const TimeBlock& block)
 
 void WorklogStorePrivate::finishStatisticsEntryIfReady()
 {
-    if (!m_statisticsEntryOrigin || m_pendingChange || m_editors->expandedBlockID() || m_bulkEntryDraft)
+    if (!m_statisticsEntryOrigin || m_pendingChanges->pendingChange() || m_editors->expandedBlockID() ||
+        m_bulkEntryDraft)
         return;
     m_selection->setSelectedDate(*m_statisticsEntryOrigin);
     setStatisticsEntryOrigin(std::nullopt);

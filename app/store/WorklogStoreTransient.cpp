@@ -2,6 +2,7 @@
 // open-slots panel.
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
@@ -22,9 +23,9 @@ bool WorklogStorePrivate::computeBusy() const
     // Read on every heartbeat and by views: only stored values, nothing computed.
     return m_sheets->aiEntriesPresented() || m_sheets->quickCapturePresented() || m_sheets->templateFormOpen() ||
            m_introduction->isPresented() || m_dataOperationActive || m_isRestoring || m_isInteracting ||
-           m_editors->editingBlockID() || m_editors->expandedBlockID() || m_duplicatePlacement || m_pendingChange ||
-           m_weekDraft || m_bulkEntryDraft || m_editors->reviewIDs() || m_sheets->searchPresented() ||
-           m_sheets->reportPresented() || m_weekReviewSession;
+           m_editors->editingBlockID() || m_editors->expandedBlockID() || m_duplicatePlacement ||
+           m_pendingChanges->pendingChange() || m_weekDraft || m_bulkEntryDraft || m_editors->reviewIDs() ||
+           m_sheets->searchPresented() || m_sheets->reportPresented() || m_weekReviewSession;
 }
 
 void WorklogStorePrivate::clearTransientState()
@@ -39,7 +40,7 @@ void WorklogStorePrivate::clearTransientState()
     m_editors->setExpandedBlockID(std::nullopt);
     m_editors->setExpandedDraft(nullptr);
     m_editors->setTitleFocusRequestID(std::nullopt);
-    setPendingChange(std::nullopt);
+    m_pendingChanges->setPendingChange(std::nullopt);
     m_editors->setReviewIDs(std::nullopt);
     setBulkEntryDraft(std::nullopt);
     setBulkEntryError(std::nullopt);

@@ -4,6 +4,7 @@
 
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
@@ -249,8 +250,8 @@ void WorklogStorePrivate::undoLastTimeChange()
     if (m_bulkEntryDraft || m_sheets->quickCapturePresented() || m_sheets->aiEntriesPresented())
         return;
     // The first undo only ends the entry being edited.
-    if (m_pendingChange) {
-        setPendingChange(std::nullopt);
+    if (m_pendingChanges->pendingChange()) {
+        m_pendingChanges->setPendingChange(std::nullopt);
         m_editors->setTitleFocusRequestID(std::nullopt);
         assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
         return;
@@ -283,7 +284,8 @@ void WorklogStorePrivate::undoLastTimeChange()
 void WorklogStorePrivate::redoLastChange()
 {
     // Unlike undo, redo never cancels a pending change.
-    if (m_pendingChange || m_bulkEntryDraft || m_sheets->quickCapturePresented() || m_sheets->aiEntriesPresented())
+    if (m_pendingChanges->pendingChange() || m_bulkEntryDraft || m_sheets->quickCapturePresented() ||
+        m_sheets->aiEntriesPresented())
         return;
     if (m_editors->commitActiveEditor())
         m_editors->commitActiveEditor()();

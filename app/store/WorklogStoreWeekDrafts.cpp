@@ -3,6 +3,7 @@
 #include "store/WorklogStoreWeekDrafts.h"
 
 #include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
 
 #include "domain/timeline/MinuteArithmetic.h"
@@ -65,12 +66,13 @@ bool WorklogStorePrivate::resolveWeekDraft()
     // Each kind of draft is settled in turn; an answer that lets the caller go on moves to the
     // next kind, because the caller may clear whatever is left.
     const bool bulkModified = m_bulkEntryDraft && m_bulkEntryDraft->modifiedCount() > 0;
-    if (!m_weekConfirmationDraft && (m_pendingChange || bulkModified)) {
-        switch (ask(askKeepChanges(), Texts::entry, m_pendingChange && m_pendingChange->isNew())) {
+    if (!m_weekConfirmationDraft && (m_pendingChanges->pendingChange() || bulkModified)) {
+        switch (ask(askKeepChanges(), Texts::entry,
+                    m_pendingChanges->pendingChange() && m_pendingChanges->pendingChange()->isNew())) {
         case KeepChangesAnswer::keepEditing:
             return false;
         case KeepChangesAnswer::discard:
-            setPendingChange(std::nullopt);
+            m_pendingChanges->setPendingChange(std::nullopt);
             m_editors->setTitleFocusRequestID(std::nullopt);
             assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
             setBulkEntryDraft(std::nullopt);
@@ -79,14 +81,14 @@ bool WorklogStorePrivate::resolveWeekDraft()
         case KeepChangesAnswer::save:
             if (bulkModified && !applyBulkEntry())
                 return false;
-            if (m_pendingChange) {
+            if (m_pendingChanges->pendingChange()) {
                 // Saving from the question needs a full entry of 10 minutes, whatever the block was.
-                const TimeBlock& c = m_pendingChange->candidate;
+                const TimeBlock& c = m_pendingChanges->pendingChange()->candidate;
                 if (unicode::isBlank(c.title) || c.startMinute < 0 || c.endMinute > 1440 ||
                     c.lengthMinutes() < 10)
                     return false;
-                confirmPendingChange(false, false);
-                if (m_pendingChange)
+                m_pendingChanges->confirmPendingChange(false, false);
+                if (m_pendingChanges->pendingChange())
                     return false;
             }
             break;
@@ -145,7 +147,7 @@ bool WorklogStorePrivate::resolveWeekDraft()
     case KeepChangesAnswer::discard:
         setWeekDraft(nullptr);
         if (m_weekConfirmationDraft) {
-            setPendingChange(std::nullopt);
+            m_pendingChanges->setPendingChange(std::nullopt);
             m_editors->setTitleFocusRequestID(std::nullopt);
             assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
         }
@@ -157,7 +159,7 @@ bool WorklogStorePrivate::resolveWeekDraft()
 void WorklogStorePrivate::beginWeekEntry(Date day, const std::optional<TimeBlock>& block,
                                          const std::optional<OpenSlot>& slot)
 {
-    if (m_dataOperationActive || m_pendingChange || !resolveWeekDraft())
+    if (m_dataOperationActive || m_pendingChanges->pendingChange() || !resolveWeekDraft())
         return;
 
     std::int64_t start = 0;
@@ -198,15 +200,16 @@ bool WorklogStorePrivate::saveWeekDraft(bool adoptCalendar)
         candidate.detachCalendarCopy();
         candidate.kind = BlockKind::logged;
     }
-    setPendingChange(PendingChange{draft->day(), draft->original(), candidate, std::nullopt, std::nullopt});
+    m_pendingChanges->setPendingChange(
+        PendingChange{draft->day(), draft->original(), candidate, std::nullopt, std::nullopt});
     setWeekDraft(nullptr);
 
     // Only new times can create overlaps that the user has to decide on.
     const bool sameTimes = draft->original() && draft->original()->startMinute == candidate.startMinute &&
                            draft->original()->endMinute == candidate.endMinute;
-    if (sameTimes || conflicts(candidate).empty()) {
-        confirmPendingChange(false, false);
-        return !m_pendingChange;
+    if (sameTimes || m_pendingChanges->conflicts(candidate).empty()) {
+        m_pendingChanges->confirmPendingChange(false, false);
+        return !m_pendingChanges->pendingChange();
     }
     assign(m_weekConfirmationDraft, draft, Property::weekConfirmationDraft);
     return false;

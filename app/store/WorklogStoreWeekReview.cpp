@@ -4,6 +4,7 @@
 
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
@@ -21,7 +22,7 @@ void WorklogStorePrivate::setWeekReviewRoute(WeekReviewSession::Route route)
 void WorklogStorePrivate::openWeekReview()
 {
     if (m_navigation->timelineMode() != TimelineMode::week || m_weekReviewSession || m_dataOperationActive ||
-        m_sheets->quickCapturePresented() || m_pendingChange || !resolveWeekDraft())
+        m_sheets->quickCapturePresented() || m_pendingChanges->pendingChange() || !resolveWeekDraft())
         return;
     if (m_editors->commitActiveEditor())
         m_editors->commitActiveEditor()();
@@ -131,8 +132,8 @@ std::optional<WeekReportContext> WorklogStorePrivate::weekReportContext() const
 
 bool WorklogStorePrivate::weekReviewChildPresented() const
 {
-    return m_pendingChange || m_bulkEntryDraft || m_editors->expandedBlockID() || m_editors->reviewIDs() ||
-           m_sheets->reportPresented();
+    return m_pendingChanges->pendingChange() || m_bulkEntryDraft || m_editors->expandedBlockID() ||
+           m_editors->reviewIDs() || m_sheets->reportPresented();
 }
 
 // --- The facet

@@ -5,6 +5,7 @@
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreIntroduction.h"
 #include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePractice.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreReminders.h"
@@ -31,6 +32,8 @@ int reachOwners(WorklogStorePrivate& s)
     reached += s.m_reminders->m_reminderNotice.has_value();
 #elif defined(KAVEL_REACH_EDITORS)
     reached += s.m_editors->m_expandedBlockID.has_value();
+#elif defined(KAVEL_REACH_PENDING_CHANGES)
+    reached += s.m_pendingChanges->m_pendingChange.has_value();
 #elif defined(KAVEL_REACH_PRACTICE)
     reached += s.m_practice->m_isPracticeMode;
 #elif defined(KAVEL_REACH_INTRODUCTION)
@@ -45,6 +48,7 @@ int reachOwners(WorklogStorePrivate& s)
     reached += s.m_banners->persistenceRetryOffered();
     reached += s.m_reminders->reminderNotice().has_value();
     reached += s.m_editors->expandedBlockID().has_value();
+    reached += s.m_pendingChanges->pendingChange().has_value();
     reached += s.m_practice->isPracticeMode();
     reached += s.m_introduction->introduction() != nullptr;
     reached += s.m_demo->isDemoMode();
