@@ -77,6 +77,7 @@ class WorklogPersistence;
 struct WorklogSearchCache;
 class WorklogSearchIndex;
 class WorklogStoreBanners;
+class WorklogStoreBulkEntry;
 class WorklogStoreDemo;
 class WorklogStoreEditors;
 class WorklogStoreIntroduction;
@@ -176,16 +177,12 @@ public:
     // --- Editors and drafts
     const std::shared_ptr<WeekEntryDraft>& weekDraft() const { return m_weekDraft; }
     const std::optional<TimeBlock>& duplicatePlacement() const { return m_duplicatePlacement; }
-    const std::optional<BulkEntryDraft>& bulkEntryDraft() const { return m_bulkEntryDraft; }
-    const std::optional<QString>& bulkEntryError() const { return m_bulkEntryError; }
     const std::optional<QString>& referenceEditMessage() const { return m_referenceEditMessage; }
     const std::function<bool()>& resolveAIChanges() const { return m_resolveAIChanges; }
     bool isInteracting() const { return m_isInteracting; }
 
     void setWeekDraft(std::shared_ptr<WeekEntryDraft> draft);
     void setDuplicatePlacement(std::optional<TimeBlock> block);
-    void setBulkEntryDraft(std::optional<BulkEntryDraft> draft);
-    void setBulkEntryError(std::optional<QString> error);
     void setReferenceEditMessage(std::optional<QString> message);
     void setResolveAIChanges(std::function<bool()> resolve);
     void setIsInteracting(bool value);
@@ -292,9 +289,6 @@ public:
     void placeDuplicate(std::int64_t minute);
 
     // --- Bulk fill-in
-    void openBulkEntry(Date now);
-    void updateBulkEntryRow(const BulkEntryRow& row, const QUuid& draftID);
-    bool applyBulkEntry();
 
     // --- Week drafts
     bool resolveWeekDraft();
@@ -550,11 +544,10 @@ public:
     // Editors and drafts
     std::unique_ptr<WorklogStoreEditors> m_editors;
     std::unique_ptr<WorklogStorePendingChanges> m_pendingChanges;
+    std::unique_ptr<WorklogStoreBulkEntry> m_bulkEntry;
     std::shared_ptr<WeekEntryDraft> m_weekDraft;
     std::shared_ptr<WeekEntryDraft> m_weekConfirmationDraft;
     std::optional<TimeBlock> m_duplicatePlacement;
-    std::optional<BulkEntryDraft> m_bulkEntryDraft;
-    std::optional<QString> m_bulkEntryError;
     std::optional<QString> m_referenceEditMessage;
     std::function<bool()> m_resolveAIChanges;
     bool m_isInteracting = false;

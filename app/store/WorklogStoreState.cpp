@@ -11,6 +11,7 @@
 #include "persistence/BackupService.h"
 #include "persistence/WorklogPersistence.h"
 #include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBulkEntry.h"
 #include "store/WorklogStoreDemo.h"
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreIntroduction.h"
@@ -76,6 +77,7 @@ WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar
       m_navigation(std::make_unique<WorklogStoreNavigation>(*this)), m_statisticsQuery(StatisticsQuery::fresh(now)),
       m_editors(std::make_unique<WorklogStoreEditors>(*this)),
       m_pendingChanges(std::make_unique<WorklogStorePendingChanges>(*this)),
+      m_bulkEntry(std::make_unique<WorklogStoreBulkEntry>(*this)),
       m_banners(std::make_unique<WorklogStoreBanners>(*this)),
       m_reminders(std::make_unique<WorklogStoreReminders>(*this)),
       m_sheets(std::make_unique<WorklogStoreSheets>(*this)),
@@ -287,16 +289,6 @@ void WorklogStorePrivate::setWeekDraft(std::shared_ptr<WeekEntryDraft> draft)
 void WorklogStorePrivate::setDuplicatePlacement(std::optional<TimeBlock> block)
 {
     assign(m_duplicatePlacement, std::move(block), Property::duplicatePlacement);
-}
-
-void WorklogStorePrivate::setBulkEntryDraft(std::optional<BulkEntryDraft> draft)
-{
-    assign(m_bulkEntryDraft, std::move(draft), Property::bulkEntryDraft);
-}
-
-void WorklogStorePrivate::setBulkEntryError(std::optional<QString> error)
-{
-    assign(m_bulkEntryError, std::move(error), Property::bulkEntryError);
 }
 
 void WorklogStorePrivate::setReferenceEditMessage(std::optional<QString> message)

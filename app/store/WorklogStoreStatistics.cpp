@@ -2,6 +2,7 @@
 // editing an entry listed on a statistics screen over that screen and returning afterwards.
 #include "store/WorklogStoreStatistics.h"
 
+#include "store/WorklogStoreBulkEntry.h"
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePendingChanges.h"
@@ -106,7 +107,7 @@ void WorklogStorePrivate::openStatisticsEntry(Date date, const TimeBlock& block)
 void WorklogStorePrivate::finishStatisticsEntryIfReady()
 {
     if (!m_statisticsEntryOrigin || m_pendingChanges->pendingChange() || m_editors->expandedBlockID() ||
-        m_bulkEntryDraft)
+        m_bulkEntry->bulkEntryDraft())
         return;
     m_selection->setSelectedDate(*m_statisticsEntryOrigin);
     setStatisticsEntryOrigin(std::nullopt);

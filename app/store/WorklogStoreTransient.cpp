@@ -1,5 +1,6 @@
 // What the user is doing right now: the busy rule, the reset of the editing state, and the
 // open-slots panel.
+#include "store/WorklogStoreBulkEntry.h"
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreIntroduction.h"
 #include "store/WorklogStorePendingChanges.h"
@@ -24,8 +25,8 @@ bool WorklogStorePrivate::computeBusy() const
     return m_sheets->aiEntriesPresented() || m_sheets->quickCapturePresented() || m_sheets->templateFormOpen() ||
            m_introduction->isPresented() || m_dataOperationActive || m_isRestoring || m_isInteracting ||
            m_editors->editingBlockID() || m_editors->expandedBlockID() || m_duplicatePlacement ||
-           m_pendingChanges->pendingChange() || m_weekDraft || m_bulkEntryDraft || m_editors->reviewIDs() ||
-           m_sheets->searchPresented() || m_sheets->reportPresented() || m_weekReviewSession;
+           m_pendingChanges->pendingChange() || m_weekDraft || m_bulkEntry->bulkEntryDraft() ||
+           m_editors->reviewIDs() || m_sheets->searchPresented() || m_sheets->reportPresented() || m_weekReviewSession;
 }
 
 void WorklogStorePrivate::clearTransientState()
@@ -42,8 +43,8 @@ void WorklogStorePrivate::clearTransientState()
     m_editors->setTitleFocusRequestID(std::nullopt);
     m_pendingChanges->setPendingChange(std::nullopt);
     m_editors->setReviewIDs(std::nullopt);
-    setBulkEntryDraft(std::nullopt);
-    setBulkEntryError(std::nullopt);
+    m_bulkEntry->setBulkEntryDraft(std::nullopt);
+    m_bulkEntry->setBulkEntryError(std::nullopt);
     // Closing the search also ends a reference filter.
     m_sheets->setSearchPresented(false);
     m_sheets->setReportPresented(false);

@@ -3,6 +3,7 @@
 #include "store/WorklogStoreUndo.h"
 
 #include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBulkEntry.h"
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
@@ -247,7 +248,7 @@ void WorklogStorePrivate::takeReadIntoResetStep(Date dayKey, const std::vector<T
 
 void WorklogStorePrivate::undoLastTimeChange()
 {
-    if (m_bulkEntryDraft || m_sheets->quickCapturePresented() || m_sheets->aiEntriesPresented())
+    if (m_bulkEntry->bulkEntryDraft() || m_sheets->quickCapturePresented() || m_sheets->aiEntriesPresented())
         return;
     // The first undo only ends the entry being edited.
     if (m_pendingChanges->pendingChange()) {
@@ -284,7 +285,7 @@ void WorklogStorePrivate::undoLastTimeChange()
 void WorklogStorePrivate::redoLastChange()
 {
     // Unlike undo, redo never cancels a pending change.
-    if (m_pendingChanges->pendingChange() || m_bulkEntryDraft || m_sheets->quickCapturePresented() ||
+    if (m_pendingChanges->pendingChange() || m_bulkEntry->bulkEntryDraft() || m_sheets->quickCapturePresented() ||
         m_sheets->aiEntriesPresented())
         return;
     if (m_editors->commitActiveEditor())

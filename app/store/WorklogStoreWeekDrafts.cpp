@@ -2,6 +2,7 @@
 // action runs first, so that nothing half edited is lost without the user's answer.
 #include "store/WorklogStoreWeekDrafts.h"
 
+#include "store/WorklogStoreBulkEntry.h"
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
@@ -65,7 +66,7 @@ bool WorklogStorePrivate::resolveWeekDraft()
 
     // Each kind of draft is settled in turn; an answer that lets the caller go on moves to the
     // next kind, because the caller may clear whatever is left.
-    const bool bulkModified = m_bulkEntryDraft && m_bulkEntryDraft->modifiedCount() > 0;
+    const bool bulkModified = m_bulkEntry->bulkEntryDraft() && m_bulkEntry->bulkEntryDraft()->modifiedCount() > 0;
     if (!m_weekConfirmationDraft && (m_pendingChanges->pendingChange() || bulkModified)) {
         switch (ask(askKeepChanges(), Texts::entry,
                     m_pendingChanges->pendingChange() && m_pendingChanges->pendingChange()->isNew())) {
@@ -75,11 +76,11 @@ bool WorklogStorePrivate::resolveWeekDraft()
             m_pendingChanges->setPendingChange(std::nullopt);
             m_editors->setTitleFocusRequestID(std::nullopt);
             assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
-            setBulkEntryDraft(std::nullopt);
-            setBulkEntryError(std::nullopt);
+            m_bulkEntry->setBulkEntryDraft(std::nullopt);
+            m_bulkEntry->setBulkEntryError(std::nullopt);
             break;
         case KeepChangesAnswer::save:
-            if (bulkModified && !applyBulkEntry())
+            if (bulkModified && !m_bulkEntry->applyBulkEntry())
                 return false;
             if (m_pendingChanges->pendingChange()) {
                 // Saving from the question needs a full entry of 10 minutes, whatever the block was.

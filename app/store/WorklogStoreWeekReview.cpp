@@ -2,6 +2,7 @@
 // way back once whatever the review opened has closed.
 #include "store/WorklogStoreWeekReview.h"
 
+#include "store/WorklogStoreBulkEntry.h"
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePendingChanges.h"
@@ -100,7 +101,7 @@ void WorklogStorePrivate::fillWeekReviewDay(Date date, Date now)
         return;
     if (!enterWeekReviewDay(date))
         return;
-    openBulkEntry(now);
+    m_bulkEntry->openBulkEntry(now);
     resumeWeekReviewIfReady();
 }
 
@@ -132,7 +133,7 @@ std::optional<WeekReportContext> WorklogStorePrivate::weekReportContext() const
 
 bool WorklogStorePrivate::weekReviewChildPresented() const
 {
-    return m_pendingChanges->pendingChange() || m_bulkEntryDraft || m_editors->expandedBlockID() ||
+    return m_pendingChanges->pendingChange() || m_bulkEntry->bulkEntryDraft() || m_editors->expandedBlockID() ||
            m_editors->reviewIDs() || m_sheets->reportPresented();
 }
 

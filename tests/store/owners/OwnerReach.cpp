@@ -1,6 +1,7 @@
 // Built by the tests beside it, once as it is and once per probe: the store's parts ask each
 // other's owners through their interfaces, and reaching into an owner's members does not compile.
 #include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBulkEntry.h"
 #include "store/WorklogStoreDemo.h"
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreIntroduction.h"
@@ -34,6 +35,8 @@ int reachOwners(WorklogStorePrivate& s)
     reached += s.m_editors->m_expandedBlockID.has_value();
 #elif defined(KAVEL_REACH_PENDING_CHANGES)
     reached += s.m_pendingChanges->m_pendingChange.has_value();
+#elif defined(KAVEL_REACH_BULK_ENTRY)
+    reached += s.m_bulkEntry->m_bulkEntryError.has_value();
 #elif defined(KAVEL_REACH_PRACTICE)
     reached += s.m_practice->m_isPracticeMode;
 #elif defined(KAVEL_REACH_INTRODUCTION)
@@ -49,6 +52,7 @@ int reachOwners(WorklogStorePrivate& s)
     reached += s.m_reminders->reminderNotice().has_value();
     reached += s.m_editors->expandedBlockID().has_value();
     reached += s.m_pendingChanges->pendingChange().has_value();
+    reached += s.m_bulkEntry->bulkEntryError().has_value();
     reached += s.m_practice->isPracticeMode();
     reached += s.m_introduction->introduction() != nullptr;
     reached += s.m_demo->isDemoMode();
