@@ -5,6 +5,7 @@
 #include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "foundation/l10n/AppLocalization.h"
 
@@ -20,7 +21,7 @@ void WorklogStoreBulkEntry::openBulkEntry(Date now)
     if (s.m_isInteracting || s.m_pendingChanges->pendingChange() || m_bulkEntryDraft)
         return;
     // Opening clears every editor; typed text is settled first, with the user's answer.
-    if (!s.resolveWeekDraft())
+    if (!s.m_weekDrafts->resolveWeekDraft())
         return;
     if (s.m_editors->commitActiveEditor())
         s.m_editors->commitActiveEditor()();

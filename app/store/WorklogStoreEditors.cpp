@@ -5,6 +5,7 @@
 #include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include <algorithm>
 
@@ -15,7 +16,7 @@ using Property = WorklogStoreProperty;
 void WorklogStoreEditors::openTextMode(const QUuid& id)
 {
     WorklogStorePrivate& s = m_store;
-    if (!s.resolveWeekDraft())
+    if (!s.m_weekDrafts->resolveWeekDraft())
         return;
     // Looked up after the resolution: saving a draft there may have changed this very block.
     const std::optional<TimeBlock> found = findBlock(s.blocks(s.m_selection->selectedDate()), id);
@@ -30,7 +31,7 @@ void WorklogStoreEditors::openTextMode(const QUuid& id)
 void WorklogStoreEditors::openExpandedBlock(const QUuid& id)
 {
     WorklogStorePrivate& s = m_store;
-    if (!s.resolveWeekDraft())
+    if (!s.m_weekDrafts->resolveWeekDraft())
         return;
     const std::optional<TimeBlock> found = findBlock(s.blocks(s.m_selection->selectedDate()), id);
     if (!found)

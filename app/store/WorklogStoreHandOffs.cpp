@@ -10,6 +10,7 @@
 #include "store/WorklogStoreReminders.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "capture/model/QuickCaptureLogic.h"
 #include "domain/timeline/TimelineLogic.h"
@@ -23,7 +24,7 @@ std::optional<ReminderDecision> WorklogStorePrivate::refreshedReminder(const Rem
 
 bool WorklogStorePrivate::beginQuickCapture(Date now, const std::optional<ReminderDecision>& reminder)
 {
-    if (m_demo->isDemoMode() || busy() || !resolveWeekDraft())
+    if (m_demo->isDemoMode() || busy() || !m_weekDrafts->resolveWeekDraft())
         return false;
     if (!refreshTimeZone(m_environment.currentCalendar()))
         return false;
@@ -63,7 +64,7 @@ void WorklogStorePrivate::endQuickCapture(const std::optional<Date>& returningTo
     // An entry not confirmed in the panel is dropped with it.
     m_pendingChanges->setPendingChange(std::nullopt);
     m_editors->setTitleFocusRequestID(std::nullopt);
-    assignAlways(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
+    m_weekDrafts->dropWeekConfirmationDraft();
     m_sheets->setQuickCapturePresented(false);
     if (returningTo)
         m_navigation->selectDay(*returningTo);
@@ -91,7 +92,7 @@ void WorklogStorePrivate::openReminder(const ReminderDecision& decision, Date no
 
 void WorklogStorePrivate::beginAIEntries()
 {
-    if (busy() || !resolveWeekDraft())
+    if (busy() || !m_weekDrafts->resolveWeekDraft())
         return;
     if (m_editors->commitActiveEditor())
         m_editors->commitActiveEditor()();

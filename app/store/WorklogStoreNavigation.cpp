@@ -7,6 +7,7 @@
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "domain/timeline/MinuteArithmetic.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -66,7 +67,8 @@ void WorklogStorePrivate::setBlocks(std::vector<TimeBlock> blocks)
 void WorklogStoreNavigation::selectDay(Date date)
 {
     WorklogStorePrivate& s = m_store;
-    if (s.m_dataOperationActive || s.m_isRestoring || s.m_sheets->quickCapturePresented() || !s.resolveWeekDraft())
+    if (s.m_dataOperationActive || s.m_isRestoring || s.m_sheets->quickCapturePresented() ||
+        !s.m_weekDrafts->resolveWeekDraft())
         return;
     s.leaveView();
     s.m_selection->setSelectedDate(s.m_calendar.startOfDay(date));
@@ -107,7 +109,7 @@ void WorklogStoreNavigation::setTimelineMode(TimelineMode mode)
     if (mode == m_timelineMode)
         return;
     if (s.m_dataOperationActive || s.m_sheets->quickCapturePresented() || s.m_pendingChanges->pendingChange() ||
-        !s.resolveWeekDraft())
+        !s.m_weekDrafts->resolveWeekDraft())
         return;
     s.leaveView();
     s.assign(m_timelineMode, mode, Property::timelineMode);
@@ -122,7 +124,7 @@ void WorklogStoreNavigation::setDayPresentation(DayPresentation presentation)
     if (presentation == m_dayPresentation)
         return;
     if (s.m_dataOperationActive || s.m_sheets->quickCapturePresented() || s.m_isRestoring ||
-        s.m_pendingChanges->pendingChange() || !s.resolveWeekDraft())
+        s.m_pendingChanges->pendingChange() || !s.m_weekDrafts->resolveWeekDraft())
         return;
     s.leaveView();
     s.assign(m_dayPresentation, presentation, Property::dayPresentation);
@@ -143,7 +145,7 @@ void WorklogStoreNavigation::enterWeekDay(Date date, const std::optional<QUuid>&
     WorklogStorePrivate& s = m_store;
     // A restore would refuse the day after the view had switched already.
     if (s.m_dataOperationActive || s.m_isRestoring || s.m_sheets->quickCapturePresented() ||
-        s.m_pendingChanges->pendingChange() || !s.resolveWeekDraft())
+        s.m_pendingChanges->pendingChange() || !s.m_weekDrafts->resolveWeekDraft())
         return;
     const Date selected = s.m_selection->selectedDate();
     const Date returnDay = m_timelineMode == TimelineMode::week ? WorklogWeek(selected, s.m_calendar).start : selected;
@@ -163,14 +165,14 @@ void WorklogStoreNavigation::returnToWeek()
 {
     WorklogStorePrivate& s = m_store;
     if (s.m_weekReviewSession) {
-        if (!s.resolveWeekDraft())
+        if (!s.m_weekDrafts->resolveWeekDraft())
             return;
         s.clearTransientState();
         s.resumeWeekReviewIfReady();
         return;
     }
     if (!m_weekReturnDate || s.m_dataOperationActive || s.m_isRestoring || s.m_sheets->quickCapturePresented() ||
-        s.m_pendingChanges->pendingChange() || !s.resolveWeekDraft())
+        s.m_pendingChanges->pendingChange() || !s.m_weekDrafts->resolveWeekDraft())
         return;
     const Date returnDay = *m_weekReturnDate;
     s.assign(m_timelineMode, m_overviewReturnMode, Property::timelineMode);

@@ -7,6 +7,7 @@
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "domain/features/OverlapAdjustment.h"
 #include "domain/timeline/MinuteArithmetic.h"
@@ -55,7 +56,7 @@ WorklogActionFeedback::Kind feedbackKind(const std::optional<TimeBlock>& origina
 std::optional<QUuid> WorklogStorePendingChanges::beginEntry(const QString& title, std::int64_t start, std::int64_t end)
 {
     WorklogStorePrivate& s = m_store;
-    if (!s.resolveWeekDraft())
+    if (!s.m_weekDrafts->resolveWeekDraft())
         return std::nullopt;
     s.assign(s.m_actionFeedback, std::nullopt, Property::actionFeedback);
     s.assign(s.m_entryCompletion, std::nullopt, Property::entryCompletion);
@@ -80,7 +81,7 @@ std::optional<QUuid> WorklogStorePendingChanges::beginEntry(const QString& title
 bool WorklogStorePrivate::mayReplaceEditingState()
 {
     // The resolution asks about an open change too; saved or discarded, it is gone afterwards.
-    return resolveWeekDraft() && !m_pendingChanges->pendingChange();
+    return m_weekDrafts->resolveWeekDraft() && !m_pendingChanges->pendingChange();
 }
 
 void WorklogStorePendingChanges::requestTimeChange(const TimeBlock& block)
@@ -227,7 +228,7 @@ void WorklogStorePendingChanges::confirmPendingChange([[maybe_unused]] bool adju
     s.m_selection->setSelectedBlockID(written.id);
     setPendingChange(std::nullopt);
     s.m_editors->setTitleFocusRequestID(std::nullopt);
-    s.assign(s.m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
+    s.m_weekDrafts->setWeekConfirmationDraft(nullptr);
     s.finishAction();
     s.schedulePersistence();
     s.flushPersistence();
@@ -241,7 +242,7 @@ void WorklogStorePendingChanges::cancelPendingChange()
     WorklogStorePrivate& s = m_store;
     setPendingChange(std::nullopt);
     s.m_editors->setTitleFocusRequestID(std::nullopt);
-    s.assign(s.m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
+    s.m_weekDrafts->setWeekConfirmationDraft(nullptr);
 }
 
 void WorklogStorePendingChanges::setPendingChange(std::optional<PendingChange> change)

@@ -88,6 +88,7 @@ class WorklogStoreReminders;
 class WorklogStoreSelection;
 class WorklogStoreSettingsRequests;
 class WorklogStoreSheets;
+class WorklogStoreWeekDrafts;
 
 class WorklogStore;
 
@@ -175,13 +176,11 @@ public:
     void setReferenceFilter(std::optional<WorklogReference> reference);
 
     // --- Editors and drafts
-    const std::shared_ptr<WeekEntryDraft>& weekDraft() const { return m_weekDraft; }
     const std::optional<TimeBlock>& duplicatePlacement() const { return m_duplicatePlacement; }
     const std::optional<QString>& referenceEditMessage() const { return m_referenceEditMessage; }
     const std::function<bool()>& resolveAIChanges() const { return m_resolveAIChanges; }
     bool isInteracting() const { return m_isInteracting; }
 
-    void setWeekDraft(std::shared_ptr<WeekEntryDraft> draft);
     void setDuplicatePlacement(std::optional<TimeBlock> block);
     void setReferenceEditMessage(std::optional<QString> message);
     void setResolveAIChanges(std::function<bool()> resolve);
@@ -291,9 +290,6 @@ public:
     // --- Bulk fill-in
 
     // --- Week drafts
-    bool resolveWeekDraft();
-    void beginWeekEntry(Date day, const std::optional<TimeBlock>& block, const std::optional<OpenSlot>& slot);
-    bool saveWeekDraft(bool adoptCalendar);
 
     // --- Creation
     std::optional<QUuid> createFromTemplate(const QuickTemplate& quickTemplate, std::int64_t requestedStart,
@@ -545,8 +541,7 @@ public:
     std::unique_ptr<WorklogStoreEditors> m_editors;
     std::unique_ptr<WorklogStorePendingChanges> m_pendingChanges;
     std::unique_ptr<WorklogStoreBulkEntry> m_bulkEntry;
-    std::shared_ptr<WeekEntryDraft> m_weekDraft;
-    std::shared_ptr<WeekEntryDraft> m_weekConfirmationDraft;
+    std::unique_ptr<WorklogStoreWeekDrafts> m_weekDrafts;
     std::optional<TimeBlock> m_duplicatePlacement;
     std::optional<QString> m_referenceEditMessage;
     std::function<bool()> m_resolveAIChanges;

@@ -23,6 +23,7 @@
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSettingsRequests.h"
 #include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -78,6 +79,7 @@ WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar
       m_editors(std::make_unique<WorklogStoreEditors>(*this)),
       m_pendingChanges(std::make_unique<WorklogStorePendingChanges>(*this)),
       m_bulkEntry(std::make_unique<WorklogStoreBulkEntry>(*this)),
+      m_weekDrafts(std::make_unique<WorklogStoreWeekDrafts>(*this)),
       m_banners(std::make_unique<WorklogStoreBanners>(*this)),
       m_reminders(std::make_unique<WorklogStoreReminders>(*this)),
       m_sheets(std::make_unique<WorklogStoreSheets>(*this)),
@@ -280,11 +282,6 @@ void WorklogStorePrivate::setReferenceFilter(std::optional<WorklogReference> ref
 }
 
 // --- Editors and drafts
-
-void WorklogStorePrivate::setWeekDraft(std::shared_ptr<WeekEntryDraft> draft)
-{
-    assign(m_weekDraft, std::move(draft), Property::weekDraft);
-}
 
 void WorklogStorePrivate::setDuplicatePlacement(std::optional<TimeBlock> block)
 {

@@ -9,6 +9,7 @@
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "foundation/core/Unicode.h"
 
@@ -31,7 +32,8 @@ std::optional<QString> viewName(const QString& name)
 
 bool WorklogStorePrivate::navigateApp(AppSection section)
 {
-    if (m_dataOperationActive || m_isRestoring || m_sheets->quickCapturePresented() || !resolveWeekDraft())
+    if (m_dataOperationActive || m_isRestoring || m_sheets->quickCapturePresented() ||
+        !m_weekDrafts->resolveWeekDraft())
         return false;
     if (m_weekReviewSession)
         closeWeekReview();
@@ -91,7 +93,7 @@ void WorklogStorePrivate::renameStatisticsView(const QUuid& id, const QString& n
 
 void WorklogStorePrivate::openStatisticsEntry(Date date, const TimeBlock& block)
 {
-    if (m_dataOperationActive || m_sheets->quickCapturePresented() || !resolveWeekDraft())
+    if (m_dataOperationActive || m_sheets->quickCapturePresented() || !m_weekDrafts->resolveWeekDraft())
         return;
     // The screen may list an entry that was deleted or moved to another day since.
     const std::vector<TimeBlock> onDay = blocks(date);

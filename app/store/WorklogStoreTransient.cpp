@@ -7,6 +7,7 @@
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "onboarding/model/OnboardingState.h"
 
@@ -25,15 +26,15 @@ bool WorklogStorePrivate::computeBusy() const
     return m_sheets->aiEntriesPresented() || m_sheets->quickCapturePresented() || m_sheets->templateFormOpen() ||
            m_introduction->isPresented() || m_dataOperationActive || m_isRestoring || m_isInteracting ||
            m_editors->editingBlockID() || m_editors->expandedBlockID() || m_duplicatePlacement ||
-           m_pendingChanges->pendingChange() || m_weekDraft || m_bulkEntry->bulkEntryDraft() ||
+           m_pendingChanges->pendingChange() || m_weekDrafts->weekDraft() || m_bulkEntry->bulkEntryDraft() ||
            m_editors->reviewIDs() || m_sheets->searchPresented() || m_sheets->reportPresented() || m_weekReviewSession;
 }
 
 void WorklogStorePrivate::clearTransientState()
 {
     setDuplicatePlacement(std::nullopt);
-    setWeekDraft(nullptr);
-    assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
+    m_weekDrafts->setWeekDraft(nullptr);
+    m_weekDrafts->setWeekConfirmationDraft(nullptr);
     assign(m_entryCompletion, std::nullopt, Property::entryCompletion);
     m_selection->setSelectedBlockID(std::nullopt);
     m_editors->setEditingBlockID(std::nullopt);

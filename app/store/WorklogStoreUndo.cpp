@@ -9,6 +9,7 @@
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "domain/models/WorklogBounds.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -254,7 +255,7 @@ void WorklogStorePrivate::undoLastTimeChange()
     if (m_pendingChanges->pendingChange()) {
         m_pendingChanges->setPendingChange(std::nullopt);
         m_editors->setTitleFocusRequestID(std::nullopt);
-        assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
+        m_weekDrafts->setWeekConfirmationDraft(nullptr);
         return;
     }
     if (m_editors->commitActiveEditor())

@@ -9,6 +9,7 @@
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "workflows/model/WeekReportContext.h"
 
@@ -23,7 +24,7 @@ void WorklogStorePrivate::setWeekReviewRoute(WeekReviewSession::Route route)
 void WorklogStorePrivate::openWeekReview()
 {
     if (m_navigation->timelineMode() != TimelineMode::week || m_weekReviewSession || m_dataOperationActive ||
-        m_sheets->quickCapturePresented() || m_pendingChanges->pendingChange() || !resolveWeekDraft())
+        m_sheets->quickCapturePresented() || m_pendingChanges->pendingChange() || !m_weekDrafts->resolveWeekDraft())
         return;
     if (m_editors->commitActiveEditor())
         m_editors->commitActiveEditor()();
@@ -37,7 +38,7 @@ void WorklogStorePrivate::openWeekReview()
 
 void WorklogStorePrivate::closeWeekReview()
 {
-    if (!m_weekReviewSession || !resolveWeekDraft())
+    if (!m_weekReviewSession || !m_weekDrafts->resolveWeekDraft())
         return;
     clearTransientState();
     const WeekReviewSession session = *m_weekReviewSession;
@@ -61,7 +62,7 @@ bool WorklogStorePrivate::enterWeekReviewDay(Date date)
 {
     // Drafts are settled before the view changes, so that a kept draft keeps its view too.
     if (!m_weekReviewSession || m_dataOperationActive || m_isRestoring || m_sheets->quickCapturePresented() ||
-        !resolveWeekDraft())
+        !m_weekDrafts->resolveWeekDraft())
         return false;
     setWeekReviewRoute(WeekReviewSession::Route::editor);
     m_navigation->showSingleDay();
@@ -108,7 +109,7 @@ void WorklogStorePrivate::fillWeekReviewDay(Date date, Date now)
 void WorklogStorePrivate::resumeWeekReviewIfReady()
 {
     if (!m_weekReviewSession || m_weekReviewSession->route == WeekReviewSession::Route::review ||
-        weekReviewChildPresented() || !resolveWeekDraft())
+        weekReviewChildPresented() || !m_weekDrafts->resolveWeekDraft())
         return;
     const WeekReviewSession session = *m_weekReviewSession;
     m_navigation->showWeek(session.originDate, session.verticalOffset, session.horizontalOffset);

@@ -13,6 +13,7 @@
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSettingsRequests.h"
 #include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 namespace kavel {
 
@@ -37,6 +38,8 @@ int reachOwners(WorklogStorePrivate& s)
     reached += s.m_pendingChanges->m_pendingChange.has_value();
 #elif defined(KAVEL_REACH_BULK_ENTRY)
     reached += s.m_bulkEntry->m_bulkEntryError.has_value();
+#elif defined(KAVEL_REACH_WEEK_DRAFTS)
+    reached += s.m_weekDrafts->m_weekConfirmationDraft != nullptr;
 #elif defined(KAVEL_REACH_PRACTICE)
     reached += s.m_practice->m_isPracticeMode;
 #elif defined(KAVEL_REACH_INTRODUCTION)
@@ -53,6 +56,7 @@ int reachOwners(WorklogStorePrivate& s)
     reached += s.m_editors->expandedBlockID().has_value();
     reached += s.m_pendingChanges->pendingChange().has_value();
     reached += s.m_bulkEntry->bulkEntryError().has_value();
+    reached += s.m_weekDrafts->weekConfirmationDraft() != nullptr;
     reached += s.m_practice->isPracticeMode();
     reached += s.m_introduction->introduction() != nullptr;
     reached += s.m_demo->isDemoMode();
