@@ -173,19 +173,9 @@ std::optional<KeepChangesAnswer> WorklogStoreEditors::askKeepEntryChanges() cons
 
 std::optional<TimeBlock> WorklogStoreEditors::expandedBlock() const
 {
-    const WorklogStorePrivate& s = m_store;
     if (!m_expandedBlockID)
         return std::nullopt;
-    const Date key = s.m_calendar.startOfDay(s.m_selection->selectedDate());
-    s.awaitDeferredDay(key);
-    const auto day = s.m_days.find(key);
-    if (day == s.m_days.end())
-        return std::nullopt;
-    for (const TimeBlock& block : day->second) {
-        if (block.id == *m_expandedBlockID)
-            return block;
-    }
-    return std::nullopt;
+    return findBlock(m_store.blocks(m_store.m_selection->selectedDate()), *m_expandedBlockID);
 }
 
 WorklogStoreEditors& storeEditors(WorklogStore& store)
