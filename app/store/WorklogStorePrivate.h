@@ -77,6 +77,7 @@ class WorklogPersistence;
 struct WorklogSearchCache;
 class WorklogSearchIndex;
 class WorklogStoreBanners;
+class WorklogStoreBlockEdits;
 class WorklogStoreBulkEntry;
 class WorklogStoreDemo;
 class WorklogStoreEditors;
@@ -176,12 +177,10 @@ public:
     void setReferenceFilter(std::optional<WorklogReference> reference);
 
     // --- Editors and drafts
-    const std::optional<TimeBlock>& duplicatePlacement() const { return m_duplicatePlacement; }
     const std::optional<QString>& referenceEditMessage() const { return m_referenceEditMessage; }
     const std::function<bool()>& resolveAIChanges() const { return m_resolveAIChanges; }
     bool isInteracting() const { return m_isInteracting; }
 
-    void setDuplicatePlacement(std::optional<TimeBlock> block);
     void setReferenceEditMessage(std::optional<QString> message);
     void setResolveAIChanges(std::function<bool()> resolve);
     void setIsInteracting(bool value);
@@ -277,15 +276,6 @@ public:
     bool mayReplaceEditingState();
 
     // --- Block edits
-    void moveBlock(const QUuid& id, std::int64_t requestedStart, MinuteRange visibleRange);
-    std::optional<TimeBlock> resizePreview(const QUuid& id, std::optional<std::int64_t> newStart,
-                                           std::optional<std::int64_t> newEnd, MinuteRange visibleRange) const;
-    void resizeBlock(const QUuid& id, std::optional<std::int64_t> newStart, std::optional<std::int64_t> newEnd,
-                     MinuteRange visibleRange);
-    void removeBlock(const QUuid& id);
-    void acceptCalendarBlock(const QUuid& id, bool asPause);
-    void prepareDuplicate(const TimeBlock& block);
-    void placeDuplicate(std::int64_t minute);
 
     // --- Bulk fill-in
 
@@ -542,7 +532,7 @@ public:
     std::unique_ptr<WorklogStorePendingChanges> m_pendingChanges;
     std::unique_ptr<WorklogStoreBulkEntry> m_bulkEntry;
     std::unique_ptr<WorklogStoreWeekDrafts> m_weekDrafts;
-    std::optional<TimeBlock> m_duplicatePlacement;
+    std::unique_ptr<WorklogStoreBlockEdits> m_blockEdits;
     std::optional<QString> m_referenceEditMessage;
     std::function<bool()> m_resolveAIChanges;
     bool m_isInteracting = false;

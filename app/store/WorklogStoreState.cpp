@@ -11,6 +11,7 @@
 #include "persistence/BackupService.h"
 #include "persistence/WorklogPersistence.h"
 #include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBlockEdits.h"
 #include "store/WorklogStoreBulkEntry.h"
 #include "store/WorklogStoreDemo.h"
 #include "store/WorklogStoreEditors.h"
@@ -80,6 +81,7 @@ WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar
       m_pendingChanges(std::make_unique<WorklogStorePendingChanges>(*this)),
       m_bulkEntry(std::make_unique<WorklogStoreBulkEntry>(*this)),
       m_weekDrafts(std::make_unique<WorklogStoreWeekDrafts>(*this)),
+      m_blockEdits(std::make_unique<WorklogStoreBlockEdits>(*this)),
       m_banners(std::make_unique<WorklogStoreBanners>(*this)),
       m_reminders(std::make_unique<WorklogStoreReminders>(*this)),
       m_sheets(std::make_unique<WorklogStoreSheets>(*this)),
@@ -282,11 +284,6 @@ void WorklogStorePrivate::setReferenceFilter(std::optional<WorklogReference> ref
 }
 
 // --- Editors and drafts
-
-void WorklogStorePrivate::setDuplicatePlacement(std::optional<TimeBlock> block)
-{
-    assign(m_duplicatePlacement, std::move(block), Property::duplicatePlacement);
-}
 
 void WorklogStorePrivate::setReferenceEditMessage(std::optional<QString> message)
 {

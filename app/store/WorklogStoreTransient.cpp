@@ -1,5 +1,6 @@
 // What the user is doing right now: the busy rule, the reset of the editing state, and the
 // open-slots panel.
+#include "store/WorklogStoreBlockEdits.h"
 #include "store/WorklogStoreBulkEntry.h"
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreIntroduction.h"
@@ -25,14 +26,14 @@ bool WorklogStorePrivate::computeBusy() const
     // Read on every heartbeat and by views: only stored values, nothing computed.
     return m_sheets->aiEntriesPresented() || m_sheets->quickCapturePresented() || m_sheets->templateFormOpen() ||
            m_introduction->isPresented() || m_dataOperationActive || m_isRestoring || m_isInteracting ||
-           m_editors->editingBlockID() || m_editors->expandedBlockID() || m_duplicatePlacement ||
+           m_editors->editingBlockID() || m_editors->expandedBlockID() || m_blockEdits->duplicatePlacement() ||
            m_pendingChanges->pendingChange() || m_weekDrafts->weekDraft() || m_bulkEntry->bulkEntryDraft() ||
            m_editors->reviewIDs() || m_sheets->searchPresented() || m_sheets->reportPresented() || m_weekReviewSession;
 }
 
 void WorklogStorePrivate::clearTransientState()
 {
-    setDuplicatePlacement(std::nullopt);
+    m_blockEdits->setDuplicatePlacement(std::nullopt);
     m_weekDrafts->setWeekDraft(nullptr);
     m_weekDrafts->setWeekConfirmationDraft(nullptr);
     assign(m_entryCompletion, std::nullopt, Property::entryCompletion);

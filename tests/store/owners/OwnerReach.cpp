@@ -1,6 +1,7 @@
 // Built by the tests beside it, once as it is and once per probe: the store's parts ask each
 // other's owners through their interfaces, and reaching into an owner's members does not compile.
 #include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBlockEdits.h"
 #include "store/WorklogStoreBulkEntry.h"
 #include "store/WorklogStoreDemo.h"
 #include "store/WorklogStoreEditors.h"
@@ -40,6 +41,8 @@ int reachOwners(WorklogStorePrivate& s)
     reached += s.m_bulkEntry->m_bulkEntryError.has_value();
 #elif defined(KAVEL_REACH_WEEK_DRAFTS)
     reached += s.m_weekDrafts->m_weekConfirmationDraft != nullptr;
+#elif defined(KAVEL_REACH_BLOCK_EDITS)
+    reached += s.m_blockEdits->m_duplicatePlacement.has_value();
 #elif defined(KAVEL_REACH_PRACTICE)
     reached += s.m_practice->m_isPracticeMode;
 #elif defined(KAVEL_REACH_INTRODUCTION)
@@ -57,6 +60,7 @@ int reachOwners(WorklogStorePrivate& s)
     reached += s.m_pendingChanges->pendingChange().has_value();
     reached += s.m_bulkEntry->bulkEntryError().has_value();
     reached += s.m_weekDrafts->weekConfirmationDraft() != nullptr;
+    reached += s.m_blockEdits->duplicatePlacement().has_value();
     reached += s.m_practice->isPracticeMode();
     reached += s.m_introduction->introduction() != nullptr;
     reached += s.m_demo->isDemoMode();
