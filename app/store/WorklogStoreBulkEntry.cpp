@@ -1,6 +1,7 @@
 // Bulk fill-in: the rows of one day's sheet are written together as one undo step.
 #include "store/WorklogStoreBulkEntry.h"
 
+#include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
@@ -18,7 +19,7 @@ using Property = WorklogStoreProperty;
 void WorklogStoreBulkEntry::openBulkEntry(Date now)
 {
     WorklogStorePrivate& s = m_store;
-    if (s.m_isInteracting || s.m_pendingChanges->pendingChange() || m_bulkEntryDraft)
+    if (s.m_activity->isInteracting() || s.m_pendingChanges->pendingChange() || m_bulkEntryDraft)
         return;
     // Opening clears every editor; typed text is settled first, with the user's answer.
     if (!s.m_weekDrafts->resolveWeekDraft())

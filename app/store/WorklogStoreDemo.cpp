@@ -2,6 +2,7 @@
 // introduction, carrying the practice over into the real store, and resetting the selected day.
 #include "store/WorklogStoreDemo.h"
 
+#include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreNavigation.h"
@@ -92,7 +93,7 @@ bool WorklogStoreDemo::canOfferStartupDemo() const
 void WorklogStoreDemo::openGeneratedDemo()
 {
     WorklogStorePrivate& s = m_store;
-    if (m_isDemoMode || s.m_isInteracting || s.m_dataOperationActive || s.m_isRestoring)
+    if (m_isDemoMode || s.m_activity->isInteracting() || s.m_dataOperationActive || s.m_isRestoring)
         return;
     if (s.m_editors->commitActiveEditor())
         s.m_editors->commitActiveEditor()();

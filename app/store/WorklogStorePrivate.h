@@ -76,6 +76,7 @@ class WorklogBackup;
 class WorklogPersistence;
 struct WorklogSearchCache;
 class WorklogSearchIndex;
+class WorklogStoreActivity;
 class WorklogStoreBanners;
 class WorklogStoreBlockEdits;
 class WorklogStoreBulkEntry;
@@ -179,11 +180,9 @@ public:
     // --- Editors and drafts
     const std::optional<QString>& referenceEditMessage() const { return m_referenceEditMessage; }
     const std::function<bool()>& resolveAIChanges() const { return m_resolveAIChanges; }
-    bool isInteracting() const { return m_isInteracting; }
 
     void setReferenceEditMessage(std::optional<QString> message);
     void setResolveAIChanges(std::function<bool()> resolve);
-    void setIsInteracting(bool value);
 
     // --- Presentation flags and requests
     bool calendarRefreshRequested() const { return m_calendarRefreshRequested; }
@@ -533,9 +532,9 @@ public:
     std::unique_ptr<WorklogStoreBulkEntry> m_bulkEntry;
     std::unique_ptr<WorklogStoreWeekDrafts> m_weekDrafts;
     std::unique_ptr<WorklogStoreBlockEdits> m_blockEdits;
+    std::unique_ptr<WorklogStoreActivity> m_activity;
     std::optional<QString> m_referenceEditMessage;
     std::function<bool()> m_resolveAIChanges;
-    bool m_isInteracting = false;
 
     // Presentation flags and requests
     bool m_calendarRefreshRequested = false;

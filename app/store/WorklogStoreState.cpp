@@ -10,6 +10,7 @@
 #include "onboarding/model/OnboardingState.h"
 #include "persistence/BackupService.h"
 #include "persistence/WorklogPersistence.h"
+#include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreBlockEdits.h"
 #include "store/WorklogStoreBulkEntry.h"
@@ -82,6 +83,7 @@ WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar
       m_bulkEntry(std::make_unique<WorklogStoreBulkEntry>(*this)),
       m_weekDrafts(std::make_unique<WorklogStoreWeekDrafts>(*this)),
       m_blockEdits(std::make_unique<WorklogStoreBlockEdits>(*this)),
+      m_activity(std::make_unique<WorklogStoreActivity>(*this)),
       m_banners(std::make_unique<WorklogStoreBanners>(*this)),
       m_reminders(std::make_unique<WorklogStoreReminders>(*this)),
       m_sheets(std::make_unique<WorklogStoreSheets>(*this)),
@@ -293,11 +295,6 @@ void WorklogStorePrivate::setReferenceEditMessage(std::optional<QString> message
 void WorklogStorePrivate::setResolveAIChanges(std::function<bool()> resolve)
 {
     assignAlways(m_resolveAIChanges, std::move(resolve), Property::resolveAIChanges);
-}
-
-void WorklogStorePrivate::setIsInteracting(bool value)
-{
-    assign(m_isInteracting, value, Property::isInteracting);
 }
 
 // --- Presentation flags and requests

@@ -1,5 +1,6 @@
 // What the user is doing right now: the busy rule, the reset of the editing state, and the
 // open-slots panel.
+#include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreBlockEdits.h"
 #include "store/WorklogStoreBulkEntry.h"
 #include "store/WorklogStoreEditors.h"
@@ -25,7 +26,7 @@ bool WorklogStorePrivate::computeBusy() const
 {
     // Read on every heartbeat and by views: only stored values, nothing computed.
     return m_sheets->aiEntriesPresented() || m_sheets->quickCapturePresented() || m_sheets->templateFormOpen() ||
-           m_introduction->isPresented() || m_dataOperationActive || m_isRestoring || m_isInteracting ||
+           m_introduction->isPresented() || m_dataOperationActive || m_isRestoring || m_activity->isInteracting() ||
            m_editors->editingBlockID() || m_editors->expandedBlockID() || m_blockEdits->duplicatePlacement() ||
            m_pendingChanges->pendingChange() || m_weekDrafts->weekDraft() || m_bulkEntry->bulkEntryDraft() ||
            m_editors->reviewIDs() || m_sheets->searchPresented() || m_sheets->reportPresented() || m_weekReviewSession;
@@ -50,7 +51,7 @@ void WorklogStorePrivate::clearTransientState()
     // Closing the search also ends a reference filter.
     m_sheets->setSearchPresented(false);
     m_sheets->setReportPresented(false);
-    setIsInteracting(false);
+    m_activity->setIsInteracting(false);
 }
 
 } // namespace kavel

@@ -1,5 +1,6 @@
 // Built by the tests beside it, once as it is and once per probe: the store's parts ask each
 // other's owners through their interfaces, and reaching into an owner's members does not compile.
+#include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreBlockEdits.h"
 #include "store/WorklogStoreBulkEntry.h"
@@ -43,6 +44,8 @@ int reachOwners(WorklogStorePrivate& s)
     reached += s.m_weekDrafts->m_weekConfirmationDraft != nullptr;
 #elif defined(KAVEL_REACH_BLOCK_EDITS)
     reached += s.m_blockEdits->m_duplicatePlacement.has_value();
+#elif defined(KAVEL_REACH_ACTIVITY)
+    reached += s.m_activity->m_isInteracting;
 #elif defined(KAVEL_REACH_PRACTICE)
     reached += s.m_practice->m_isPracticeMode;
 #elif defined(KAVEL_REACH_INTRODUCTION)
@@ -61,6 +64,7 @@ int reachOwners(WorklogStorePrivate& s)
     reached += s.m_bulkEntry->bulkEntryError().has_value();
     reached += s.m_weekDrafts->weekConfirmationDraft() != nullptr;
     reached += s.m_blockEdits->duplicatePlacement().has_value();
+    reached += s.m_activity->isInteracting();
     reached += s.m_practice->isPracticeMode();
     reached += s.m_introduction->introduction() != nullptr;
     reached += s.m_demo->isDemoMode();
