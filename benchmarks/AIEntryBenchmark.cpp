@@ -226,10 +226,14 @@ void BM_ValidateHundredRows(benchmark::State& state)
     const std::vector<WorklogReference> known{{ReferenceKind::project, u"Website"_s},
                                               {ReferenceKind::person, u"Mira"_s}};
     const std::set<QString> projects{known[0].id()};
-    // The run's request reads the account's clocks once, for what it offers and for every check.
-    const AIEntryClockReading clocks(source);
     std::size_t proposals = 0;
     for (auto _ : state) {
+        // The run's request reads the account's clocks once, for what it offers and for every
+        // check: that reading is the request's cost, and what the check learns of the text stays
+        // with the request, so each check starts from a fresh one.
+        state.PauseTiming();
+        const AIEntryClockReading clocks(source);
+        state.ResumeTiming();
         try {
             const AIEntryAnswer decoded = AIContract::decode<AIEntryAnswer>(answer);
             const std::vector<AIEntryProposal> checked = AIEntryReferences::checked(

@@ -1,8 +1,9 @@
-// The data pane over the 5-year log with 40 of its backups in the folder: its first paint, the
-// time until every label has arrived from the workers (from files the backup service knows, and
-// from files it reads for the first time), and the current-data summary that the pane makes once
-// per change of the log.
+// The data pane over the log of KAVEL_BENCH_YEARS (five by default) with 40 of its backups in the
+// folder: its first paint, the time until every label has arrived from the workers (from files
+// the backup service knows, and from files it meets for the first time), and the current-data
+// summary that the pane makes once per change of the log.
 #include "BenchmarkRun.h"
+#include "KeptBackup.h"
 #include "WorklogGenerator.h"
 
 #include "calendar/model/CalendarService.h"
@@ -20,11 +21,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include <stdexcept>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -55,13 +60,15 @@ struct DataPane {
                                                std::move(environment));
         const WorklogSnapshot log = datagen::generateWorklog({.years = benchmarkYears()});
         store->setDays(log.days);
-        // 40 backups of the whole log: 28 scheduled, 7 daily and 5 safety copies.
-        const QByteArray file = BackupService::encode(BackupDocument::make(log, std::nullopt, now));
+        // 40 backups of the whole log as the program keeps them (backup files, or copies of the
+        // store for a log past their limit): 28 scheduled, 7 daily and 5 safety copies, each a
+        // hard link to one file, which costs no room of its own.
+        const QString original = datagen::writeKeptBackup(log, now, folder.filePath(QStringLiteral("original")));
         QDir().mkpath(backups);
         const auto write = [&](const QString& name) {
-            QFile out(QDir(backups).filePath(name + QStringLiteral(".kavelworklog")));
-            out.open(QIODevice::WriteOnly);
-            out.write(file);
+            const QString path = QDir(backups).filePath(name + u'.' + QFileInfo(original).suffix());
+            if (::link(QFile::encodeName(original).constData(), QFile::encodeName(path).constData()) != 0)
+                throw std::runtime_error("cannot link a backup into the folder");
         };
         for (int day = 0; day < 14; ++day) {
             const QString date = QDate(2026, 12, 11).addDays(-day).toString(Qt::ISODate);

@@ -1,6 +1,7 @@
 // The work-log store over the 5-year log in an SQLite store file: the save after one edit, a moved
 // block confirmed and saved, and the start-up from the stored log to a ready store.
 #include "BenchmarkRun.h"
+#include "KeptBackup.h"
 #include "WorklogGenerator.h"
 
 #include "calendar/model/CalendarService.h"
@@ -125,8 +126,10 @@ void SaveAfterOneEdit(benchmark::State& state)
     first[lastDay].front().note = QStringLiteral("Notiz %1").arg(round);
     store->setDays(std::move(first));
     storeSaving(*store).flushPersistence();
+    // A long enough log is past the limit without the notes: its backups are copies of the store too.
+    const bool copies = pastTheLimit || datagen::keptAsStoreCopy(fiveYears());
     const QStringList kept = backups ? log.backup->available() : QStringList{};
-    if (backups && (kept.size() != 1 || BackupService::isStoreCopy(kept.front()) != pastTheLimit)) {
+    if (backups && (kept.size() != 1 || BackupService::isStoreCopy(kept.front()) != copies)) {
         state.SkipWithError("the first save did not keep the day's backup in the expected form");
         return;
     }

@@ -16,3 +16,7 @@ kavel_module_folder_links(${kavel_speech_runtime_files})
 include(GNUInstallDirs)
 install(FILES ${KAVEL_SPEECH_RUNTIME_DIR}/package.json DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kavelworklog
     RENAME sherpa-onnx.package.json)
+# The packages carry no licence texts of their own: ours travel with the libraries instead
+# (sherpa-onnx: Apache-2.0, as its package.json says; onnxruntime: MIT).
+install(FILES ${PROJECT_SOURCE_DIR}/resources/licenses/sherpa-onnx.LICENSE
+    ${PROJECT_SOURCE_DIR}/resources/licenses/onnxruntime.LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kavelworklog)

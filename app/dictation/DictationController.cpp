@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace kavel {
@@ -220,7 +221,22 @@ void DictationController::startDictation(DictationShortcutTarget target)
     m_localSpeech->startRecording(false, [self, weakWindow, weakField, destination](const QString& transcript) {
         return self && self->insertTranscript(transcript, weakWindow, weakField, destination);
     });
+    hearKeysFirst();
     scheduleRefresh();
+}
+
+void DictationController::hearKeysFirst()
+{
+    // The application hands a key to the watcher installed last first; a window opened since
+    // this controller was made (a main window's session, which asks about the entry on Escape)
+    // would take the Escape that ends the dictation. Moved after the press being handled.
+    QPointer<DictationController> self = this;
+    QMetaObject::invokeMethod(this, [self] {
+        if (!self || !qApp)
+            return;
+        qApp->removeEventFilter(self);
+        qApp->installEventFilter(self);
+    }, Qt::QueuedConnection);
 }
 
 bool DictationController::insertTranscript(const QString& transcript, const QPointer<QWidget>& window,
@@ -306,20 +322,41 @@ void DictationController::showFailure()
     failure.retry = [self, window, field, owner] {
         if (!self || !window || !window->isVisible() || !field || field->parent() != owner)
             return;
-        QMetaObject::invokeMethod(self, [self, window, field] {
-            if (!self || !window || !field)
-                return;
-            window->raise();
-            window->activateWindow();
-            field->setFocus(Qt::OtherFocusReason);
-            self->startDictation(DictationShortcutTarget::focused);
-        }, Qt::QueuedConnection);
+        window->raise();
+        window->activateWindow();
+        self->startOnceActive(window, field);
     };
     LocalDictation* speech = m_localSpeech.get();
     failure.card = [speech, message = failure.message](QWidget* parent, std::function<void()> retry) -> QWidget* {
         return new DictationRecoveryView(*speech, speech->microphones(), message, std::move(retry), {}, parent);
     };
     m_environment.presentFailure(window, failure);
+}
+
+void DictationController::startOnceActive(const QPointer<QWidget>& window, const QPointer<QWidget>& field)
+{
+    const auto start = [self = QPointer<DictationController>(this), window, field] {
+        if (!self || !window || !field || QApplication::activeWindow() != window)
+            return;
+        field->setFocus(Qt::OtherFocusReason);
+        self->startDictation(DictationShortcutTarget::focused);
+    };
+    if (QApplication::activeWindow() == window) {
+        QMetaObject::invokeMethod(this, start, Qt::QueuedConnection);
+        return;
+    }
+    // The alert that asked is closing: the keyboard comes back to its window a moment later, and
+    // a recording started before would end at once, as one does when its window loses the keyboard.
+    // Any other window taking the keyboard first drops the retry.
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(qApp, &QGuiApplication::focusWindowChanged, this, [once, window, start] {
+        QWidget* active = QApplication::activeWindow();
+        if (!active)
+            return;
+        QObject::disconnect(*once);
+        if (active == window)
+            start();
+    });
 }
 
 // --- the key and mouse watch
@@ -556,6 +593,7 @@ void DictationController::beginRecording(DictationShortcutTarget target)
     m_shortcutError.reset();
     m_recordingWindow = QApplication::activeWindow();
     m_recordingTarget = target;
+    hearKeysFirst();
     Q_EMIT changed();
 }
 

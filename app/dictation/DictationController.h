@@ -112,6 +112,10 @@ protected:
 
 private:
     bool keyEvent(QWidget* receiver, QKeyEvent& event);
+    // Puts the key watch ahead of the application's other watchers.
+    void hearKeysFirst();
+    // Dictates into the field as soon as its window has the keyboard.
+    void startOnceActive(const QPointer<QWidget>& window, const QPointer<QWidget>& field);
     // The button stands over `field`'s lines (none: over no field's) and takes `room` at their end.
     void coverField(QWidget* field, int room);
     void scheduleRefresh();

@@ -260,6 +260,8 @@ QWidget* WindowFooter::buildPanel()
 {
     auto* panel = new PopoverFrame([this] { m_state.setShortcutsPresented(false); }, this);
     panel->setObjectName(QStringLiteral("shortcutPanel"));
+    panel->setOpener(m_help);
+    panel->setAccessibleName(l10n(u"Kurzbefehle"));
     panel->setAutoFillBackground(true);
     QPalette colours = panel->palette();
     colours.setColor(QPalette::Window, Palette::panel.resolve(lookOf(*this)));

@@ -7,11 +7,11 @@
 #include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreIntroduction.h"
 #include "ui/window/WindowActivation.h"
+#include "ui/window/WindowCloseKeys.h"
 
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -23,24 +23,17 @@ namespace kavel {
 
 namespace {
 
-// The panel's own window: it goes away on Escape and on losing the focus.
+// The panel's own window: it goes away with the keys that close every secondary window and on
+// losing the focus.
 class PanelWindow final : public QWidget {
 public:
     PanelWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     {
         setObjectName(QStringLiteral("menuBarPanel"));
         setAttribute(Qt::WA_DeleteOnClose);
+        closeWithKeys(*this);
         retitle();
         connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &PanelWindow::retitle);
-    }
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Escape) {
-            close();
-            return;
-        }
-        QWidget::keyPressEvent(event);
     }
     // While the content is exchanged, a focus lost on the way does not close the panel.
     void exchange(const std::function<void()>& replace)

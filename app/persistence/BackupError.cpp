@@ -1,8 +1,11 @@
 #include "persistence/BackupError.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "persistence/SqliteFailureCause.h"
 
 #include <QDir>
+
+#include <SQLiteCpp/Exception.h>
 
 namespace kavel {
 
@@ -115,6 +118,11 @@ QString describe(const std::exception& error)
         return p->description();
     if (const auto* f = dynamic_cast<const FileSystemError*>(&error))
         return f->description();
+    // A full disk, a read-only file or a database in use, in the program's words.
+    if (const auto* q = dynamic_cast<const SQLite::Exception*>(&error)) {
+        if (const std::optional<QString> cause = sqliteFailureCause(*q))
+            return *cause;
+    }
     // Another library's own words (SQLite's "database or disk is full"), in English: marked as
     // the detail they are.
     return l10n(u"Details: %@", {QString::fromUtf8(error.what())});

@@ -1,6 +1,7 @@
 #include "persistence/BackupService.h"
 
 #include "persistence/BackupError.h"
+#include "persistence/BackupFileHead.h"
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "persistence/FileSync.h"
 #include "persistence/LeftoverFiles.h"
@@ -11,6 +12,8 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/ByteCountText.h"
 #include "foundation/l10n/SystemErrorText.h"
+
+#include <AppInfo.h>
 
 #include <QDir>
 #include <QFile>
@@ -223,8 +226,30 @@ struct BackupService::Verdicts {
     }
 };
 
+namespace {
+
+// What a row of the data pane shows of a backup, told without reading the log: a copy of the
+// store is as large as the log and was made when it was written, and a look at its header tells
+// it from another file; a backup file tells its time in its first lines. Whether either restores,
+// a restore and a prune find out. Undecided for a file in a shape only reading it whole tells.
+BackupFileHead glanceAt(const QString& path)
+{
+    using Verdict = BackupFileHead::Verdict;
+    if (BackupService::isStoreCopy(path)) {
+        if (!DatabaseWorklogPersistence::holdsStoreSchema(path))
+            return {Verdict::noBackup, std::nullopt};
+        const std::optional<Date> made = modificationOf(path);
+        return {made ? Verdict::backup : Verdict::noBackup, made};
+    }
+    return BackupFileHead::read(path, BackupService::maximumFileSize, AppInfo::buildNumber());
+}
+
+} // namespace
+
 std::optional<Date> WorklogBackup::created(const QString& path) const
 {
+    if (const BackupFileHead glance = glanceAt(path); glance.verdict != BackupFileHead::Verdict::undecided)
+        return glance.created;
     try {
         return BackupService::read(path).created;
     } catch (const std::exception&) {
@@ -472,10 +497,8 @@ std::optional<Date> BackupService::created(const QString& path) const
 {
     if (const std::optional<Verdicts::Verdict> known = m_verdicts->verdict(path))
         return known->created;
-    // A copy of the store is as large as the log and was made when it was written: a look at its
-    // header tells it from another file. Whether it restores, a restore and a prune find out.
-    if (isStoreCopy(path))
-        return DatabaseWorklogPersistence::holdsStoreSchema(path) ? modificationOf(path) : std::nullopt;
+    if (const BackupFileHead glance = glanceAt(path); glance.verdict != BackupFileHead::Verdict::undecided)
+        return glance.created;
     return m_verdicts->check(path);
 }
 

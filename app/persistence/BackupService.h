@@ -35,8 +35,9 @@ public:
     virtual Kept saveBeforeReferenceChange(const BackupDocument& document, const StoreCopy* copy = nullptr) = 0;
     // Paths of the folder's backup files, names descending.
     virtual QStringList available() const = 0;
-    // When the backup at `path` was made; none for a file that is no readable backup. Reads the
-    // file whole (BackupService::read) unless the collaborator knows it already. Any thread.
+    // When the backup at `path` was made; none for a file that is no backup. Told by the file's
+    // first and last bytes (a copy of the store's by its header and modification time), without
+    // reading the log; only a file in a shape they cannot tell is read whole. Any thread.
     virtual std::optional<Date> created(const QString& path) const;
 };
 
@@ -78,9 +79,8 @@ public:
     Kept saveBeforeRestore(const BackupDocument& document, const StoreCopy* copy = nullptr) override;
     Kept saveBeforeReferenceChange(const BackupDocument& document, const StoreCopy* copy = nullptr) override;
     QStringList available() const override;
-    // Known without reading for the files this service wrote or has judged as they are now; a
-    // copy of the store's is when it was written, once its header shows a store. Other files are
-    // read whole.
+    // Known without reading for the files this service wrote or has judged as they are now;
+    // others as WorklogBackup::created tells, and a file read whole is judged.
     std::optional<Date> created(const QString& path) const override;
 
     // Validated, pretty-printed JSON with sorted keys; throws BackupError::tooLarge above 32 MiB,

@@ -5,6 +5,7 @@
 #include "persistence/LeftoverFiles.h"
 #include "persistence/PrivateFiles.h"
 #include "persistence/ProcessFiles.h"
+#include "persistence/SqliteFailureCause.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -112,6 +113,10 @@ void DatabaseWorklogPersistence::replaceStoreFile(const WorklogSnapshot& snapsho
         held = writeReplacement(snapshot, holdLeft);
     } catch (const StoreFileError&) {
         throw;
+    } catch (const SQLite::Exception& error) {
+        const std::optional<QString> cause = sqliteFailureCause(error);
+        throw StoreFileError(StoreFileError::Case::movedAway, m_path, cause.value_or(QString::fromUtf8(error.what())),
+                             m_keptAt);
     } catch (const std::exception& error) {
         // The failure's own words: the refusal marks them as its details.
         throw StoreFileError(StoreFileError::Case::movedAway, m_path, QString::fromUtf8(error.what()), m_keptAt);

@@ -5,6 +5,7 @@
 #include "persistence/FileSync.h"
 #include "persistence/PrivateFiles.h"
 #include "persistence/SetAsideSettings.h"
+#include "persistence/SqliteFailureCause.h"
 #include "persistence/WorklogSnapshot.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -104,6 +105,12 @@ void syncFolderAfterRename(const QString& folder)
     }
 }
 
+// A step's failure, followed by its cause where one is known.
+QString withCause(const QString& failure, const std::optional<QString>& cause)
+{
+    return cause ? failure + u' ' + *cause : failure;
+}
+
 } // namespace
 
 QString prepare(const QString& directory)
@@ -143,10 +150,12 @@ QString prepare(const QString& directory)
 void copyDatabase(const QString& from, const QString& to)
 {
     sqlite3* source = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(from).constData(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (const int opened = sqlite3_open_v2(QFile::encodeName(from).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+        opened != SQLITE_OK) {
+        const std::optional<QString> cause = sqliteFailureCause(source, opened);
         if (source)
             sqlite3_close(source);
-        throw BackupError::database(l10n(u"Die ursprüngliche Datenbank ist nicht lesbar."));
+        throw BackupError::database(withCause(l10n(u"Die ursprüngliche Datenbank ist nicht lesbar."), cause));
     }
     try {
         copyDatabase(source, to);
@@ -159,26 +168,45 @@ void copyDatabase(const QString& from, const QString& to)
 
 void copyDatabase(sqlite3* source, const QString& to)
 {
+    const auto notCreated = [](const std::optional<QString>& cause) {
+        return BackupError::database(withCause(l10n(u"Die Sicherung konnte nicht angelegt werden."), cause));
+    };
+    if (const std::error_code error = PrivateFiles::createFile(to))
+        throw notCreated(systemErrorText(error.value()));
     sqlite3* destination = nullptr;
-    PrivateFiles::createFile(to);
-    if (sqlite3_open(QFile::encodeName(to).constData(), &destination) != SQLITE_OK) {
+    if (const int opened = sqlite3_open(QFile::encodeName(to).constData(), &destination); opened != SQLITE_OK) {
+        const std::optional<QString> cause = sqliteFailureCause(destination, opened);
         if (destination)
             sqlite3_close(destination);
-        throw BackupError::database(l10n(u"Die Sicherung konnte nicht angelegt werden."));
+        throw notCreated(cause);
     }
     // The copy is a new file that nothing reads before it is complete: a journal beside it would
     // only be one more file for a kill to leave behind.
     sqlite3_exec(destination, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
     sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
     if (!backup) {
+        const std::optional<QString> cause = sqliteFailureCause(destination, sqlite3_errcode(destination));
         sqlite3_close(destination);
-        throw BackupError::database(l10n(u"Die Datenbank ist zurzeit nicht verfügbar."));
+        throw BackupError::database(withCause(l10n(u"Die Datenbank ist zurzeit nicht verfügbar."), cause));
     }
     const int step = sqlite3_backup_step(backup, -1);
     const int finish = sqlite3_backup_finish(backup);
+    std::optional<QString> cause;
+    if (step != SQLITE_DONE || finish != SQLITE_OK) {
+        // The copy's own failure (a full disk, a folder that is read only) is the destination's;
+        // one of reading the store, the source's. A step that stopped short without an error
+        // found the store changing under it.
+        const int failed = step != SQLITE_DONE && step != SQLITE_OK ? step : finish;
+        if (failed == SQLITE_OK)
+            cause = l10n(u"Die Datenbank wird gerade verwendet. Bitte erneut versuchen.");
+        else if (!(cause = sqliteFailureCause(destination, sqlite3_extended_errcode(destination))))
+            cause = sqliteFailureCause(source, failed);
+        if (!cause)
+            cause = l10n(u"Details: %@", {QString::fromUtf8(sqlite3_errstr(failed))});
+    }
     sqlite3_close(destination);
-    if (step != SQLITE_DONE || finish != SQLITE_OK)
-        throw BackupError::database(l10n(u"Die Datenbank wird gerade verwendet. Bitte erneut versuchen."));
+    if (cause)
+        throw BackupError::database(*cause);
 }
 
 std::unique_ptr<WorklogPersistence> recover(const WorklogSnapshot& snapshot, const QString& directory)
@@ -186,6 +214,9 @@ std::unique_ptr<WorklogPersistence> recover(const WorklogSnapshot& snapshot, con
     makePath(directory);
     const QDir dir(directory);
     const QString name = restoredPrefix + newUuidText() + QStringLiteral(".store");
+    // A folder that takes no new file says so, not SQLite's "unable to open database file".
+    if (const std::error_code error = PrivateFiles::createFile(dir.filePath(name)))
+        throw FileSystemError(dir.filePath(name) + QStringLiteral(": ") + systemErrorText(error.value()));
     auto persistence = std::make_unique<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, dir.filePath(name));
     persistence->restore(snapshot);
     // A load sets aside the settings that name a day no calendar places: the rest reads back.

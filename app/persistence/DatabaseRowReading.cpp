@@ -1,5 +1,6 @@
 #include "persistence/DatabaseWorklogContext.h"
 
+#include "persistence/CommittedRowsFiler.h"
 #include "persistence/StoredSnapshotMetadata.h"
 #include "domain/models/WorklogBounds.h"
 #include "foundation/core/Json.h"
@@ -10,7 +11,9 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <string_view>
@@ -125,8 +128,58 @@ private:
     std::vector<Slot> m_slots = std::vector<Slot>(64);
 };
 
-StoredTimeBlock blockRow(sqlite3_stmt* q, RepeatedTexts& repeated)
+// The texts of a column that holds only a handful (a kind, a state): found by comparing with each,
+// which costs less than hashing; past the handful, by hash as the others.
+class FewTexts {
+public:
+    explicit FewTexts(RepeatedTexts& others) : m_others(others) {}
+
+    QString text(sqlite3_stmt* q, int column)
+    {
+        const std::string_view bytes = bytesOf(q, column);
+        for (std::size_t i = 0; i < m_count; ++i) {
+            if (m_texts[i].size == bytes.size() &&
+                (bytes.empty() || std::memcmp(m_texts[i].bytes.data(), bytes.data(), bytes.size()) == 0))
+                return m_texts[i].text;
+        }
+        QString made = m_others.text(q, column);
+        if (m_count < m_texts.size() && bytes.size() <= m_texts[m_count].bytes.size()) {
+            Entry& kept = m_texts[m_count++];
+            if (!bytes.empty())
+                std::memcpy(kept.bytes.data(), bytes.data(), bytes.size());
+            kept.size = bytes.size();
+            kept.text = made;
+        }
+        return made;
+    }
+
+    std::optional<QString> optionalText(sqlite3_stmt* q, int column)
+    {
+        return isNull(q, column) ? std::nullopt : std::optional(text(q, column));
+    }
+
+private:
+    struct Entry {
+        std::array<char, 16> bytes{};
+        std::size_t size = 0;
+        QString text;
+    };
+
+    RepeatedTexts& m_others;
+    std::array<Entry, 8> m_texts;
+    std::size_t m_count = 0;
+};
+
+// What one read of block rows keeps between its rows.
+struct BlockRowTexts {
+    RepeatedTexts repeated;
+    FewTexts kinds{repeated};
+    FewTexts states{repeated};
+};
+
+StoredTimeBlock blockRow(sqlite3_stmt* q, BlockRowTexts& texts)
 {
+    RepeatedTexts& repeated = texts.repeated;
     StoredTimeBlock r;
     r.rowID = sqlite3_column_int64(q, 0);
     r.id = uuidColumn(bytesOf(q, 1));
@@ -135,10 +188,10 @@ StoredTimeBlock blockRow(sqlite3_stmt* q, RepeatedTexts& repeated)
     r.note = text(bytesOf(q, 4));
     r.startMinute = sqlite3_column_int64(q, 5);
     r.endMinute = sqlite3_column_int64(q, 6);
-    r.kindRawValue = repeated.text(q, 7);
+    r.kindRawValue = texts.kinds.text(q, 7);
     r.sourceCalendarIdentifier = repeated.optionalText(q, 8);
     r.sourceEventIdentifier = optionalText(q, 9);
-    r.calendarLinkStateRawValue = repeated.optionalText(q, 10);
+    r.calendarLinkStateRawValue = texts.states.optionalText(q, 10);
     return r;
 }
 
@@ -174,7 +227,7 @@ std::vector<StoredTimeBlock> fetchBlockRowsExcept(SQLite::Database& db, const st
     sqlite3_stmt* q = statement.get();
     std::vector<StoredTimeBlock> rows;
     rows.reserve(expected);
-    RepeatedTexts repeated;
+    BlockRowTexts repeated;
     std::int64_t aside = 0;
     while (step(db, q)) {
         if (!placeableDay(q, 2))
@@ -187,6 +240,82 @@ std::vector<StoredTimeBlock> fetchBlockRowsExcept(SQLite::Database& db, const st
     return rows;
 }
 
+// A day's blocks as a read finds them, gathered while the rows of one day follow each other and then
+// moved into the day's list at its size: the days of a long log are kept for as long as it is open.
+class DayLists {
+public:
+    void add(Date day, TimeBlock&& block)
+    {
+        if (!m_run.empty() && day != m_day)
+            flush();
+        m_day = day;
+        m_run.push_back(std::move(block));
+    }
+
+    // The days, each day's blocks by start and end, in read order within.
+    WorklogDays take()
+    {
+        flush();
+        DatabaseStore::sortDays(m_days);
+        return std::move(m_days);
+    }
+
+private:
+    void flush()
+    {
+        if (m_run.empty())
+            return;
+        // Saved in order, a day's rows come in one run, and the days ascend.
+        std::vector<TimeBlock>& list = m_days.emplace_hint(m_days.end(), m_day, std::vector<TimeBlock>())->second;
+        list.reserve(list.size() + m_run.size());
+        std::move(m_run.begin(), m_run.end(), std::back_inserter(list));
+        m_run.clear();
+    }
+
+    WorklogDays m_days;
+    Date m_day;
+    std::vector<TimeBlock> m_run;
+};
+
+// Every placeable block row in rowid order but those of `skipped` (ascending rowids), in one pass:
+// the days (when `withDays`) and what a save needs of each row. `expected` rows, about.
+DatabaseStore::BlockRead readBlockRowsExcept(SQLite::Database& db, const std::vector<std::int64_t>& skipped,
+                                             std::size_t expected, bool withDays)
+{
+    const RawStatement statement = prepare(db, blockColumns + " ORDER BY rowid");
+    sqlite3_stmt* q = statement.get();
+    DatabaseStore::BlockRead read;
+    CommittedRowsFiler committed(expected);
+    BlockRowTexts repeated;
+    DayLists days;
+    while (step(db, q)) {
+        if (!placeableDay(q, 2)) {
+            ++read.setAside;
+            continue;
+        }
+        if (std::binary_search(skipped.begin(), skipped.end(), sqlite3_column_int64(q, 0)))
+            continue;
+        StoredTimeBlock row = blockRow(q, repeated);
+        committed.add(row.id, CommittedBlock(row));
+        if (withDays)
+            days.add(row.day, std::move(row).block());
+    }
+    read.days = days.take();
+    read.rows = committed.take();
+    return read;
+}
+
+// About how many block rows there are, without reading them: the highest rowid. A rowid written by
+// hand may lie far above the count, so the guess stays within what a long log holds.
+std::size_t blockRowsAbout(SQLite::Database& db)
+{
+    constexpr std::int64_t most = std::int64_t(1) << 21;
+    const RawStatement statement = prepare(db, "SELECT max(rowid) FROM StoredTimeBlock");
+    if (!step(db, statement.get()))
+        return 0;
+    return std::size_t(std::clamp<std::int64_t>(sqlite3_column_int64(statement.get(), 0), 0, most));
+}
+
 // The block rows of the given rowids (ascending), in rowid order; in parts, so that no statement
 // binds more values than SQLite takes.
 std::vector<StoredTimeBlock> fetchBlockRows(SQLite::Database& db, const std::vector<std::int64_t>& rowIDs)
@@ -194,7 +323,7 @@ std::vector<StoredTimeBlock> fetchBlockRows(SQLite::Database& db, const std::vec
     constexpr std::size_t perStatement = 500;
     std::vector<StoredTimeBlock> rows;
     rows.reserve(rowIDs.size());
-    RepeatedTexts repeated;
+    BlockRowTexts repeated;
     for (std::size_t from = 0; from < rowIDs.size(); from += perStatement) {
         const std::size_t count = std::min(perStatement, rowIDs.size() - from);
         std::string sql = blockColumns + " WHERE rowid IN (";
@@ -300,7 +429,7 @@ std::optional<StoredTimeBlock> DatabaseStore::setAsideBlockRow(SQLite::Database&
         throw SQLite::Exception(db.getHandle(), rc);
     if (!step(db, q) || placeableDay(q, 2))
         return std::nullopt;
-    RepeatedTexts repeated;
+    BlockRowTexts repeated;
     return blockRow(q, repeated);
 }
 
@@ -324,6 +453,12 @@ WorklogDays DatabaseStore::daysOf(const std::vector<StoredTimeBlock>& rows)
             filled = days.find(row.day);
         filled->second.push_back(row.block());
     }
+    sortDays(days);
+    return days;
+}
+
+void DatabaseStore::sortDays(WorklogDays& days)
+{
     const auto inOrder = [](const TimeBlock& a, const TimeBlock& b) {
         return a.startMinute != b.startMinute ? a.startMinute < b.startMinute : a.endMinute < b.endMinute;
     };
@@ -332,7 +467,6 @@ WorklogDays DatabaseStore::daysOf(const std::vector<StoredTimeBlock>& rows)
         if (!std::is_sorted(list.begin(), list.end(), inOrder))
             std::stable_sort(list.begin(), list.end(), inOrder);
     }
-    return days;
 }
 
 QHash<QUuid, CommittedBlock> DatabaseStore::rowsById(std::vector<StoredTimeBlock>&& rows)
@@ -349,6 +483,13 @@ QHash<QUuid, CommittedBlock> DatabaseStore::rowsById(std::vector<StoredTimeBlock
 std::vector<StoredTimeBlock> DatabaseWorklogPersistence::Context::fetchBlocks()
 {
     return fetchBlockRowsExcept(db, {}, 0, &setAsideRows);
+}
+
+DatabaseStore::BlockRead DatabaseWorklogPersistence::Context::readBlocks(bool withDays)
+{
+    DatabaseStore::BlockRead read = readBlockRowsExcept(db, {}, blockRowsAbout(db), withDays);
+    setAsideRows = read.setAside;
+    return read;
 }
 
 std::vector<StoredQuickTemplate> DatabaseWorklogPersistence::Context::fetchTemplates(bool ordered)
@@ -430,7 +571,7 @@ void DatabaseWorklogPersistence::Context::cacheRows()
     }
     if (rowsCached)
         return;
-    blockRows = rowsById(fetchBlocks());
+    blockRows = std::move(readBlocks(false).rows);
     templateRows.clear();
     for (StoredQuickTemplate& r : fetchTemplates(false))
         templateRows.insert(r.id, std::move(r));
@@ -526,20 +667,24 @@ std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(Context& c,
     std::set<Date> firstKeys;
     std::set_difference(dayKeys.begin(), dayKeys.end(), staged.laterDayKeys.begin(), staged.laterDayKeys.end(),
                         std::inserter(firstKeys, firstKeys.end()));
-    std::vector<StoredTimeBlock> rows;
     std::vector<std::int64_t> firstRowIDs;
     if (staged.laterDayKeys.empty() && !staged.laterKeysUnknown) {
-        rows = c.fetchBlocks();
-    } else if (!firstKeys.empty()) {
-        // By rowid the first days' rows are found without reading the others again.
-        for (const DayRow& row : dayRows) {
-            if (firstKeys.contains(row.day))
-                firstRowIDs.push_back(row.rowID);
+        DatabaseStore::BlockRead read = c.readBlocks(true);
+        staged.snapshot.days = std::move(read.days);
+        c.blockRows = std::move(read.rows);
+    } else {
+        std::vector<StoredTimeBlock> rows;
+        if (!firstKeys.empty()) {
+            // By rowid the first days' rows are found without reading the others again.
+            for (const DayRow& row : dayRows) {
+                if (firstKeys.contains(row.day))
+                    firstRowIDs.push_back(row.rowID);
+            }
+            rows = fetchBlockRows(c.db, firstRowIDs);
         }
-        rows = fetchBlockRows(c.db, firstRowIDs);
+        staged.snapshot.days = daysOf(rows);
+        c.blockRows = rowsById(std::move(rows));
     }
-    staged.snapshot.days = daysOf(rows);
-    c.blockRows = rowsById(std::move(rows));
     c.rowsCached = true;
     c.laterRows.reset();
     // The pages read to find the days are not needed again before a save, which reads the few it
@@ -560,9 +705,9 @@ std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(Context& c,
             // Counted here, off the window's thread, so that the rows are read into a list of their size.
             const std::int64_t stored = countRows(db, "SELECT count(*) FROM StoredTimeBlock");
             const std::size_t expected = std::size_t(std::max<std::int64_t>(stored - std::int64_t(firstRowIDs.size()), 0));
-            std::vector<StoredTimeBlock> read = fetchBlockRowsExcept(db, firstRowIDs, expected);
-            days = daysOf(read);
-            laterRows->rows = rowsById(std::move(read));
+            DatabaseStore::BlockRead read = readBlockRowsExcept(db, firstRowIDs, expected, true);
+            days = std::move(read.days);
+            laterRows->rows = std::move(read.rows);
         });
         laterRows->complete.store(true, std::memory_order_release);
         return days;

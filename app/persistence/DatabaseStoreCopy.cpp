@@ -48,7 +48,14 @@ std::optional<StoreCopy> DatabaseWorklogPersistence::storeCopy()
     const qint64 pages = d->db.execAndGet("PRAGMA page_count").getInt64();
     const qint64 pageSize = d->db.execAndGet("PRAGMA page_size").getInt64();
     return StoreCopy{pages * pageSize, [this](const QString& path) {
-                         DatabaseMigration::copyDatabase(context().db.getHandle(), path);
+                         try {
+                             DatabaseMigration::copyDatabase(context().db.getHandle(), path);
+                         } catch (const BackupError& error) {
+                             // A backup takes over nothing: its failure is the copy's cause alone.
+                             if (error.kase() != BackupError::Case::database)
+                                 throw;
+                             throw FileSystemError(error.message());
+                         }
                          markAsOrdinaryDatabase(path);
                      }};
 }

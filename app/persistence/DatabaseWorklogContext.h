@@ -83,6 +83,16 @@ bool holdsOwnSchema(SQLite::Database& db);
 
 // The rows' days as load() gives them: each day's blocks by start and end, rowid order within.
 WorklogDays daysOf(const std::vector<StoredTimeBlock>& rows);
+// Each day's blocks put in that order, stable: by start, then end.
+void sortDays(WorklogDays& days);
+
+// The block rows read in one pass: the days they make (as daysOf() makes them) and what a save
+// needs to know of each row, with the count of the rows set aside.
+struct BlockRead {
+    WorklogDays days;
+    QHash<QUuid, CommittedBlock> rows;
+    std::int64_t setAside = 0;
+};
 // Takes the rows: their texts live on in the blocks read from them, not here.
 QHash<QUuid, CommittedBlock> rowsById(std::vector<StoredTimeBlock>&& rows);
 
@@ -150,6 +160,9 @@ struct DatabaseWorklogPersistence::Context {
     // The file this connection opened is the one `other` has open: the path names both.
     bool opened(const Context& other) const;
     std::vector<StoredTimeBlock> fetchBlocks();
+    // Every placeable block row, straight into the days (when `withDays`) and the committed rows;
+    // counts the rows set aside.
+    DatabaseStore::BlockRead readBlocks(bool withDays);
     std::vector<StoredQuickTemplate> fetchTemplates(bool ordered);
     std::vector<StoredWorklogPreferences> fetchPreferences();
     // The placeable ones; `setAside` counts the others.

@@ -16,9 +16,7 @@
 
 namespace kavel {
 
-using DatabaseStore::daysOf;
 using DatabaseStore::reading;
-using DatabaseStore::rowsById;
 
 DatabaseWorklogPersistence::DatabaseWorklogPersistence(const QString& configurationName, bool isStoredInMemoryOnly,
                                                        std::optional<QString> databasePath,
@@ -38,7 +36,7 @@ DatabaseWorklogPersistence::DatabaseWorklogPersistence(const QString& configurat
         // A replacement of the store file that a kill stopped left a partial copy of the log.
         LeftoverFiles::sweepStoreBuilds(path);
         // Its write-ahead log and index take the store file's rights.
-        PrivateFiles::createFile(path);
+        (void)PrivateFiles::createFile(path);
     }
     m_path = path;
     reading(path, [&] {
@@ -118,12 +116,12 @@ std::optional<WorklogSnapshot> DatabaseWorklogPersistence::load()
 {
     Context& c = context();
     return reading(m_path, [&]() -> std::optional<WorklogSnapshot> {
-        std::vector<StoredTimeBlock> blocks = c.fetchBlocks();
+        DatabaseStore::BlockRead blocks = c.readBlocks(true);
         WorklogSnapshot s;
-        if (!c.readSettings(s, !blocks.empty()))
+        if (!c.readSettings(s, !blocks.rows.isEmpty()))
             return std::nullopt;
-        s.days = daysOf(blocks);
-        c.blockRows = rowsById(std::move(blocks));
+        s.days = std::move(blocks.days);
+        c.blockRows = std::move(blocks.rows);
         c.laterRows.reset();
         c.rowsCached = true;
         return s;

@@ -45,16 +45,16 @@ std::error_code makeFolder(const QString& folder)
     return {};
 }
 
-bool createFile(const QString& path)
+std::error_code createFile(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        return errno == EEXIST;
+        return errno == EEXIST ? std::error_code() : std::error_code(errno, std::generic_category());
     // The umask may have taken the owner's writing too.
-    const bool changed = ::fchmod(fd, 0600) == 0;
+    const int changed = ::fchmod(fd, 0600) == 0 ? 0 : errno;
     ::close(fd);
-    return changed;
+    return changed == 0 ? std::error_code() : std::error_code(changed, std::generic_category());
 }
 
 bool restrict(QFileDevice& file)

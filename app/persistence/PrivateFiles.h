@@ -18,8 +18,8 @@ namespace kavel::PrivateFiles {
 std::error_code makeFolder(const QString& folder);
 // Creates the file at `path` empty and 0600 when it does not exist yet, so that whatever opens it
 // next (SQLite, say, whose journal files take the rights of their database) finds it private.
-// False when it could not be created.
-bool createFile(const QString& path);
+// The system's error when it could not be created.
+std::error_code createFile(const QString& path);
 // Takes every right of group and others from an open file (a QSaveFile before its commit) and
 // keeps the owner's read and write. False when the system refuses.
 bool restrict(QFileDevice& file);

@@ -23,17 +23,22 @@ void StoredTimeBlock::update(Date dayKey, const TimeBlock& b)
     calendarLinkStateRawValue = b.calendarLinkState ? std::optional(toText(*b.calendarLinkState)) : std::nullopt;
 }
 
-TimeBlock StoredTimeBlock::block() const
+TimeBlock StoredTimeBlock::block() const&
+{
+    return StoredTimeBlock(*this).block();
+}
+
+TimeBlock StoredTimeBlock::block() &&
 {
     TimeBlock b;
     b.id = id;
-    b.title = title;
-    b.note = note;
+    b.title = std::move(title);
+    b.note = std::move(note);
     b.startMinute = startMinute;
     b.endMinute = endMinute;
     b.kind = blockKindFromText(kindRawValue).value_or(BlockKind::logged);
-    b.sourceCalendarIdentifier = sourceCalendarIdentifier;
-    b.sourceEventIdentifier = sourceEventIdentifier;
+    b.sourceCalendarIdentifier = std::move(sourceCalendarIdentifier);
+    b.sourceEventIdentifier = std::move(sourceEventIdentifier);
     b.calendarLinkState =
         calendarLinkStateRawValue ? calendarLinkStateFromText(*calendarLinkStateRawValue) : std::nullopt;
     return b;

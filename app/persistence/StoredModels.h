@@ -30,7 +30,9 @@ struct StoredTimeBlock {
     // Writes the day and every attribute but the id.
     void update(Date dayKey, const TimeBlock& block);
     // An unknown kind text reads as logged, an unknown link-state text as none.
-    TimeBlock block() const;
+    TimeBlock block() const&;
+    // The same, taking the row's texts along.
+    TimeBlock block() &&;
 
     friend bool operator==(const StoredTimeBlock&, const StoredTimeBlock&) = default;
 };

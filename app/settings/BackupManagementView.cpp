@@ -443,16 +443,17 @@ void BackupManagementView::loadBackups()
         return;
     QThreadPool* pool = m_services.labelReaders ? m_services.labelReaders : QThreadPool::globalInstance();
     // One task reads the labels one after another, newest first, each arriving as it is read: a
-    // backup read whole takes several times its size while it lasts, and the pool's other work
-    // (days loaded later, statistics, the pruning's checks, even painting) keeps its threads
-    // however many backups there are. The backup service knows the files it wrote or judged.
+    // label takes a file's first and last bytes, but a file of another shape is read whole, which
+    // takes several times its size while it lasts; and the pool's other work (days loaded later,
+    // statistics, the pruning's checks, even painting) keeps its threads however many backups
+    // there are.
     using Label = std::pair<QString, std::optional<Date>>;
     auto* reading = new QFutureWatcher<Label>(this);
     m_labelReading = reading;
     connect(reading, &QFutureWatcherBase::resultReadyAt, this, [this, reading](int index) {
         Label label = reading->resultAt(index);
         m_backupTimes[label.first] = std::move(label.second);
-        refreshLabels();
+        refreshLabel(label.first);
     });
     connect(reading, &QFutureWatcherBase::finished, this, [this, reading] {
         if (m_labelReading == reading)
@@ -516,6 +517,22 @@ void BackupManagementView::refreshLabels()
     const QStringList daily = BackupFileLists::daily(m_backups);
     m_noDaily->setText(l10n(u"Noch keine automatische Sicherung vorhanden."));
     m_noDaily->setVisible(daily.isEmpty());
+    refreshLatestDaily(daily);
+}
+
+void BackupManagementView::refreshLabel(const QString& path)
+{
+    // One label arrived: only its row, and the latest daily copy where it names that file, are
+    // written again, so that a folder of many backups costs each label once.
+    if (const auto row = m_rows.find(path); row != m_rows.end())
+        row->second->setLabel(label(path));
+    const QStringList daily = BackupFileLists::daily(m_backups);
+    if (!daily.isEmpty() && daily.constFirst() == path)
+        refreshLatestDaily(daily);
+}
+
+void BackupManagementView::refreshLatestDaily(const QStringList& daily)
+{
     m_latestDaily->setText(daily.isEmpty() ? QString() : l10n(u"Zuletzt: ") + label(daily.constFirst()));
     m_latestDaily->setVisible(!daily.isEmpty());
 }

@@ -70,6 +70,8 @@ private:
     void refreshNotes();
     void rebuildLists();
     void refreshLabels();
+    void refreshLabel(const QString& path);
+    void refreshLatestDaily(const QStringList& daily);
     void stopReadingLabels();
     void startAction();
     void fail(const QString& text);

@@ -67,6 +67,13 @@ GeneralPane::GeneralPane(const SettingsContext& context, QWidget* parent) : QWid
     login->addWidget(languageLabel(
         [] { return l10n(u"Öffnet die App automatisch, nachdem du dich an diesem Mac angemeldet hast."); }, 12,
         QFont::Normal, Palette::muted, this));
+    // Which program the entry starts: a copy elsewhere (an older build, say) may be the one.
+    m_loginProgram = wrappedTokenLabel(this, 12, QFont::Normal, Palette::muted);
+    m_loginProgram->setObjectName(QStringLiteral("launchAtLoginProgram"));
+    login->addWidget(m_loginProgram);
+    m_loginStale = wrappedTokenLabel(this, 12, QFont::Medium, Palette::danger);
+    m_loginStale->setObjectName(QStringLiteral("launchAtLoginStale"));
+    login->addWidget(m_loginStale);
     m_loginError = wrappedTokenLabel(this, 12, QFont::Normal, Palette::danger);
     m_loginError->setObjectName(QStringLiteral("launchAtLoginError"));
     login->addWidget(m_loginError);
@@ -141,6 +148,11 @@ void GeneralPane::updateLoginItem()
         m_launchAtLogin->setChecked(enabled);
     }
     m_launchAtLogin->setEnabled(item != nullptr);
+    const std::optional<LoginItemSwitch::Program> program = item ? item->program() : std::nullopt;
+    m_loginProgram->setText(program ? l10n(u"Startet %@", {program->path}) : QString());
+    m_loginProgram->setVisible(program && !program->stale);
+    m_loginStale->setText(program ? l10n(u"Der Autostart-Eintrag startet %@, das es nicht mehr gibt. Einschalten trägt diese App ein.", {program->path}) : QString());
+    m_loginStale->setVisible(program && program->stale);
     const std::optional<QString> error = item ? item->errorMessage() : std::nullopt;
     m_loginError->setText(error.value_or(QString()));
     m_loginError->setVisible(error.has_value());

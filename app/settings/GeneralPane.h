@@ -27,6 +27,8 @@ private:
     SettingsContext m_context;
     KavelButton* m_onboarding = nullptr;
     QCheckBox* m_launchAtLogin = nullptr;
+    QLabel* m_loginProgram = nullptr;
+    QLabel* m_loginStale = nullptr;
     QLabel* m_loginError = nullptr;
     SymbolView* m_statusSymbol = nullptr;
     QLabel* m_status = nullptr;

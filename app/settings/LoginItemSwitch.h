@@ -18,6 +18,13 @@ public:
     virtual bool isEnabled() const = 0;
     // Why the last change failed; none after a success.
     virtual std::optional<QString> errorMessage() const = 0;
+    // What the system's entry starts at login, when it names a program. `stale`: that program is
+    // gone, so the entry starts nothing, and switching on writes this application into it.
+    struct Program {
+        QString path;
+        bool stale = false;
+    };
+    virtual std::optional<Program> program() const = 0;
     // Afterwards the state is the system's, whatever was asked.
     virtual void setEnabled(bool enabled) = 0;
     // Reads the state from the system again.

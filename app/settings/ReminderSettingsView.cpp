@@ -145,6 +145,8 @@ void ReminderSettingsView::refresh()
     m_presentation->setEnabled(settings.enabled);
     m_card->setProminent(settings.showsDesktopCard);
     m_notification->setProminent(!settings.showsDesktopCard);
+    setChoiceSelected(m_card, settings.showsDesktopCard);
+    setChoiceSelected(m_notification, !settings.showsDesktopCard);
     m_interval->setEnabled(settings.enabled);
     std::set<std::int64_t> choices{15, 30, 45, 60};
     choices.insert(settings.interval);

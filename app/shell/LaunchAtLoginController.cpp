@@ -43,6 +43,51 @@ std::optional<QString> execValue(const QString& path)
     quoted.replace(u'\\', QStringLiteral("\\\\"));
     return u'"' + quoted + u'"';
 }
+
+// The program of an Exec= value as the desktop entry format reads it, whoever wrote it: the string
+// value's escapes first, then the first argument of the command line, quoted or not, with %% as %.
+// A bare name is looked up on the search path. None when the value names no program.
+std::optional<QString> execProgram(const QString& value)
+{
+    QString line;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != u'\\' || i + 1 == value.size()) {
+            line += value[i];
+            continue;
+        }
+        const QChar next = value[++i];
+        line += next == u's' ? QChar(u' ') : next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t')
+                : next == u'r' ? QChar(u'\r') : next;
+    }
+    qsizetype i = 0;
+    while (i < line.size() && line[i].isSpace())
+        ++i;
+    QString program;
+    if (i < line.size() && line[i] == u'"') {
+        for (++i; i < line.size() && line[i] != u'"'; ++i) {
+            if (line[i] == u'\\' && i + 1 < line.size())
+                ++i;
+            program += line[i];
+        }
+    } else {
+        for (; i < line.size() && !line[i].isSpace(); ++i)
+            program += line[i];
+    }
+    program.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    if (program.isEmpty())
+        return std::nullopt;
+    if (!program.contains(u'/')) {
+        const QString found = QStandardPaths::findExecutable(program);
+        return found.isEmpty() ? program : found;
+    }
+    return program;
+}
+
+bool isProgram(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.isFile() && file.isExecutable();
+}
 } // namespace
 
 LaunchAtLoginController::LaunchAtLoginController(QString autostartFolder, QString executable, SystemEvents* events,
@@ -52,7 +97,7 @@ LaunchAtLoginController::LaunchAtLoginController(QString autostartFolder, QStrin
     , m_executable(executable.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(executable))
     , m_openFolder(std::move(openFolder))
 {
-    m_status = currentStatus();
+    apply(read());
     if (events)
         connect(events, &SystemEvents::applicationActivated, this, &LaunchAtLoginController::refreshStatus);
 }
@@ -62,20 +107,37 @@ QString LaunchAtLoginController::entryPath() const
     return QDir(m_folder).filePath(entryFileName);
 }
 
-LaunchAtLoginController::Status LaunchAtLoginController::currentStatus() const
+LaunchAtLoginController::Reading LaunchAtLoginController::read() const
 {
-    if (m_executable.isEmpty() || !QFileInfo(m_executable).isExecutable())
-        return Status::notFound;
+    Reading reading;
+    const bool ownProgram = !m_executable.isEmpty() && isProgram(m_executable);
+    if (!ownProgram)
+        reading.status = Status::notFound;
     QFile file(entryPath());
     if (!file.open(QIODevice::ReadOnly))
-        return Status::notRegistered;
-    // A desktop may switch an entry off in place instead of deleting it.
+        return reading;
+    bool mainGroup = false;
     for (const QByteArray& raw : file.readAll().split('\n')) {
         const QByteArray line = raw.trimmed();
-        if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false")
-            return Status::notRegistered;
+        if (line.startsWith('[')) {
+            mainGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!mainGroup || equals < 0)
+            continue;
+        const QByteArray key = line.left(equals).trimmed();
+        const QByteArray value = line.mid(equals + 1).trimmed();
+        // A desktop may switch an entry off in place instead of deleting it.
+        if ((key == "Hidden" && value == "true") || (key == "X-GNOME-Autostart-enabled" && value == "false"))
+            return {.status = reading.status, .program = std::nullopt, .stale = false};
+        if (key == "Exec")
+            reading.program = execProgram(QString::fromUtf8(value));
     }
-    return Status::enabled;
+    // An entry that names no program that is there starts nothing at login, whatever it says.
+    reading.stale = reading.program && (!QDir::isAbsolutePath(*reading.program) || !isProgram(*reading.program));
+    reading.status = !reading.program || reading.stale || !ownProgram ? Status::notFound : Status::enabled;
+    return reading;
 }
 
 void LaunchAtLoginController::setEnabled(bool enabled)
@@ -86,17 +148,17 @@ void LaunchAtLoginController::setEnabled(bool enabled)
             writeEntry();
         else
             removeEntry();
-        setStatus(currentStatus());
+        apply(read());
         setErrorMessage(std::nullopt);
     } catch (const std::runtime_error& error) {
         setErrorMessage(QString::fromUtf8(error.what()));
-        setStatus(currentStatus());
+        apply(read());
     }
 }
 
 void LaunchAtLoginController::refreshStatus()
 {
-    setStatus(currentStatus());
+    apply(read());
 }
 
 void LaunchAtLoginController::writeEntry() const
@@ -135,12 +197,17 @@ void LaunchAtLoginController::openLoginItemsSettings()
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_folder));
 }
 
-void LaunchAtLoginController::setStatus(Status status)
+void LaunchAtLoginController::apply(const Reading& reading)
 {
-    if (m_status == status)
+    if (m_entryProgram != reading.program || m_entryStale != reading.stale) {
+        m_entryProgram = reading.program;
+        m_entryStale = reading.stale;
+        Q_EMIT entryProgramChanged();
+    }
+    if (m_status == reading.status)
         return;
-    m_status = status;
-    Q_EMIT statusChanged(status);
+    m_status = reading.status;
+    Q_EMIT statusChanged(m_status);
 }
 
 void LaunchAtLoginController::setErrorMessage(std::optional<QString> message)

@@ -28,6 +28,13 @@ public:
     Status status() const { return m_status; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
     QString entryPath() const;
+    // The program the entry starts (a bare name found on the search path), while an entry that is
+    // switched on names one; none without.
+    const std::optional<QString>& entryProgram() const { return m_entryProgram; }
+    // The entry names a program that is gone (moved, or started from a folder since removed): it
+    // starts nothing, so the status is not found, and switching on writes this program instead.
+    // An entry that names no program at all is not found too.
+    bool entryStale() const { return m_entryStale; }
 
     // Failures land in errorMessage; the status is re-read either way.
     void setEnabled(bool enabled);
@@ -38,10 +45,16 @@ public:
 Q_SIGNALS:
     void statusChanged(kavel::LaunchAtLoginController::Status status);
     void errorMessageChanged();
+    void entryProgramChanged();
 
 private:
-    Status currentStatus() const;
-    void setStatus(Status status);
+    struct Reading {
+        Status status = Status::notRegistered;
+        std::optional<QString> program;
+        bool stale = false;
+    };
+    Reading read() const;
+    void apply(const Reading& reading);
     void setErrorMessage(std::optional<QString> message);
     // Throws std::runtime_error with the system's text.
     void writeEntry() const;
@@ -52,6 +65,8 @@ private:
     std::function<bool(const QString&)> m_openFolder;
     Status m_status = Status::notRegistered;
     std::optional<QString> m_errorMessage;
+    std::optional<QString> m_entryProgram;
+    bool m_entryStale = false;
 };
 
 } // namespace kavel

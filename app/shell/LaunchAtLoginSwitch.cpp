@@ -9,6 +9,7 @@ LaunchAtLoginSwitch::LaunchAtLoginSwitch(LaunchAtLoginController& controller, QO
 {
     connect(&m_controller, &LaunchAtLoginController::statusChanged, this, &LoginItemSwitch::changed);
     connect(&m_controller, &LaunchAtLoginController::errorMessageChanged, this, &LoginItemSwitch::changed);
+    connect(&m_controller, &LaunchAtLoginController::entryProgramChanged, this, &LoginItemSwitch::changed);
 }
 
 bool LaunchAtLoginSwitch::isEnabled() const
@@ -19,6 +20,13 @@ bool LaunchAtLoginSwitch::isEnabled() const
 std::optional<QString> LaunchAtLoginSwitch::errorMessage() const
 {
     return m_controller.errorMessage();
+}
+
+std::optional<LoginItemSwitch::Program> LaunchAtLoginSwitch::program() const
+{
+    if (!m_controller.entryProgram())
+        return std::nullopt;
+    return Program{*m_controller.entryProgram(), m_controller.entryStale()};
 }
 
 void LaunchAtLoginSwitch::setEnabled(bool enabled)

@@ -15,6 +15,7 @@ public:
 
     bool isEnabled() const override;
     std::optional<QString> errorMessage() const override;
+    std::optional<Program> program() const override;
     void setEnabled(bool enabled) override;
     void refresh() override;
 

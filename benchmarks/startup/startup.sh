@@ -4,9 +4,11 @@
 # and again), and two seconds later the resident memory, the anonymous part of it and the number
 # of shared libraries mapped, on an empty log, the five-year log and a fifty-year one, each with a
 # settings folder of its own; the median of the runs (9 unless given). A bare Qt
-# Widgets program (one empty main window, -O2) and further programs (an older build, say) are
-# measured in the same runs, interleaved with this one, so that a busy machine slows all of them
-# alike. A program that is not ours (the bare window, a peer)
+# Widgets program (one empty main window, -O2), a comparable one (a window with a menu bar of four
+# menus, a sidebar list, a scroll area of 20 labels and four buttons, -O2: the floor ours is held
+# against) and further programs (an older build, say) are measured in the same runs, interleaved
+# with this one, so that a busy machine slows all of them alike. A program that is not ours (the
+# bare and the comparable window, a peer)
 # starts on an empty home of its own for each run, is taken as shown when a window
 # of its process is mapped, and is measured on the empty log only.
 # Usage: benchmarks/startup/startup.sh [runs] [program...]   (KAVEL_STARTUP_DISPLAYS: the X displays to try)
@@ -18,9 +20,10 @@ build=build/bench
 . scripts/compiler-cache
 cmake -S . -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DKAVEL_BENCHMARKS=ON \
     -DKAVEL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target kavelworklog kavel_write_worklog kavel_bare_window kavel_map_watch \
+cmake --build "$build" --parallel "$(nproc)" --target kavelworklog kavel_write_worklog kavel_bare_window kavel_comparable_window kavel_map_watch \
     kavelworklog-audio kavelworklog-calendar-server kavelworklog-text-engine >/dev/null
-programs=("$PWD/$build/app/shell/kavelworklog" "$PWD/$build/benchmarks/kavel_bare_window")
+programs=("$PWD/$build/app/shell/kavelworklog" "$PWD/$build/benchmarks/kavel_bare_window"
+    "$PWD/$build/benchmarks/kavel_comparable_window")
 for p in "$@"; do programs+=("$(realpath "$(command -v "$p")")"); done
 ours() { [ "$(basename "$1")" = kavelworklog ]; }
 

@@ -454,6 +454,8 @@ TEST_F(DictationControllerTest, TypingOrLeavingTheFieldWhileRecordingCancelsAndI
     }
 }
 
+// Also past a window that watches the whole application's keys from later on, as a main window's
+// session does for its Escape (which would ask about the entry being edited).
 TEST_F(DictationControllerTest, EscapeCancelsARecordingAndIsSwallowed)
 {
     EntryForm form;
@@ -464,16 +466,19 @@ TEST_F(DictationControllerTest, EscapeCancelsARecordingAndIsSwallowed)
         explicit Watch(bool* r) : reached(r) {}
         bool eventFilter(QObject*, QEvent* event) override
         {
-            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+            if (key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
                 *reached = true;
             return false;
         }
-    } watch(&escapeReached);
+    } watch(&escapeReached), window(&escapeReached);
     form.title->installEventFilter(&watch);
+    qApp->installEventFilter(&window);
     QTest::keyClick(form.title, Qt::Key_D, shortcutKeys);
     ASSERT_TRUE(phaseIs(LocalDictation::Phase::recording));
     QTest::keyClick(form.title, Qt::Key_Escape);
     ASSERT_TRUE(phaseIs(LocalDictation::Phase::idle));
+    qApp->removeEventFilter(&window);
     EXPECT_FALSE(escapeReached);
     EXPECT_EQ(form.title->text(), QString());
     EXPECT_FALSE(controller->activeTarget());
@@ -754,6 +759,32 @@ TEST_F(DictationControllerTest, TheFailureCardOffersOnlyWhatHelpsWithTheReason)
     test::savePicture(*alert, QStringLiteral("dictation-failure-alert"));
     alert->findChild<QAbstractButton*>(QStringLiteral("copyTranscriptButton"))->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ja ja ja"));
+}
+
+// "Erneut versuchen" in the alert closes it and records again, into the field it failed in.
+TEST_F(DictationControllerTest, TryingAgainFromTheAlertStartsARecording)
+{
+    EntryForm form;
+    focus(form, form.title);
+    recorder->startFailure = QStringLiteral("Das Gerät antwortet nicht.");
+    QTest::keyClick(form.title, Qt::Key_D, shortcutKeys);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.empty(); }, 20000));
+    ASSERT_TRUE(phaseIs(LocalDictation::Phase::idle));
+    recorder->startFailure.reset();
+    DictationAlerts::presentFailure(&form.window, failures.back());
+    auto* alert = form.window.findChild<QDialog*>(QStringLiteral("dictationFailureAlert"));
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+    auto* retry = alert->findChild<QAbstractButton*>(QStringLiteral("dictationRecoveryRetry"));
+    ASSERT_NE(retry, nullptr);
+    ASSERT_TRUE(retry->isVisibleTo(alert));
+    QTest::mouseClick(retry, Qt::LeftButton);
+    EXPECT_TRUE(phaseIs(LocalDictation::Phase::recording));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.window.findChild<QDialog*>(QStringLiteral("dictationFailureAlert")); }, 5000));
+    EXPECT_EQ(controller->activeTarget(), DictationShortcutTarget::focused);
+    EXPECT_TRUE(form.title->hasFocus());
+    controller->localSpeech().cancel();
+    EXPECT_TRUE(phaseIs(LocalDictation::Phase::idle));
 }
 
 // The alert shows what was said and the failure's words as they are: a text that looks like markup

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QKeySequence>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -415,8 +416,15 @@ TEST_F(PanelFixture, TheWindowIsTitledForTestsClosesOnEscapeAndStaysOnScreen)
     EXPECT_TRUE(panel.window()->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(panel.window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(panel.window()->width(), 470);
-    QTest::keyClick(panel.window(), Qt::Key_Escape);
-    EXPECT_TRUE(eventually([&] { return !panel.isOpen(); }));
+    // Closed with the keys every secondary window closes with.
+    for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        SCOPED_TRACE(QKeySequence(keys).toString().toStdString());
+        panel.open();
+        ASSERT_TRUE(panel.isOpen());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel.window()));
+        QTest::keyClick(panel.window(), keys.key(), keys.keyboardModifiers());
+        EXPECT_TRUE(eventually([&] { return !panel.isOpen(); }));
+    }
 
     const QRect screen(0, 0, 1920, 1080);
     const QSize size(470, 600);

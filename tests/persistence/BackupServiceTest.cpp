@@ -5,6 +5,7 @@
 #include "foundation/core/Json.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/ByteCountText.h"
+#include "foundation/l10n/SystemErrorText.h"
 
 #include "PersistenceTestSupport.h"
 #include "support/FileSizeLimit.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -678,6 +680,25 @@ TEST_F(BackupServiceTest, ABackupPastTheLimitIsACopyOfTheStoreKeptLikeABackupFil
     EXPECT_EQ(names(dir()), all);
 }
 
+// A copy of the store that fills the disk (a file-size limit makes its writes fail) says why: the
+// backup takes nothing over and finds no database in use. No part of it is left.
+TEST_F(BackupServiceTest, ACopyOfTheStoreThatFindsNoRoomSaysWhy)
+{
+    StoredLog store(m_backups, fullSnapshot());
+    std::optional<QString> message;
+    {
+        const FileSizeLimit full(1024);
+        ASSERT_TRUE(full.active());
+        try {
+            BackupService(folder()).saveDaily(pastTheLimit(), justAfterMidnight(2025, 3, 8), 0, &store.copy);
+        } catch (const FileSystemError& e) {
+            message = e.description();
+        }
+    }
+    EXPECT_EQ(message, systemErrorText(EFBIG));
+    EXPECT_TRUE(names(dir()).isEmpty()) << names(dir()).join(u' ').toStdString();
+}
+
 TEST_F(BackupServiceTest, CopiesOfTheStoreArePrunedAndListedWithTheBackupFiles)
 {
     StoredLog store(m_backups, fullSnapshot());
@@ -784,6 +805,62 @@ TEST_F(BackupServiceTest, AFileIsReadForItsTimeOnceAsItIs)
     // A change of the file is seen: read again, once.
     touch(dir(), QStringLiteral("Tag-2025-03-08.kavelworklog"), tinyBackup());
     EXPECT_EQ(service.created(path), Date{0});
+}
+
+// A file this service has not judged is labelled from its first and last bytes: the time, the
+// build and a whole document's end tell a backup from what is none, and the log between them is
+// read only by a restore or a prune. A file in a shape those bytes cannot tell is read whole.
+TEST_F(BackupServiceTest, AFilesTimeIsReadFromItsHeadAndItsEnd)
+{
+    ASSERT_TRUE(m_backups.make());
+    const QByteArray valid = BackupService::encode(document());
+    BackupDocument newer = document();
+    newer.buildNumber = QStringLiteral("999999");
+    QJsonObject unsorted = document().toJson();
+    // The snapshot first, as another program might write it: only the whole file tells.
+    const QJsonObject snapshot = unsorted.take(QStringLiteral("snapshot")).toObject();
+    const auto text = [](const QJsonValue& v) {
+        return QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact).sliced(1).chopped(1);
+    };
+    QByteArray snapshotFirst = "{\"snapshot\": " + text(snapshot);
+    for (auto it = unsorted.begin(); it != unsorted.end(); ++it)
+        snapshotFirst += ", " + text(it.key()) + ": " + text(it.value());
+    snapshotFirst += '}';
+    QByteArray versionTwo = valid;
+    versionTwo.replace(versionTwo.lastIndexOf("1"), 1, "2");
+    QByteArray timeAsText = valid;
+    timeAsText.replace("762739200.5", "\"762739200.5\"");
+    const QByteArray damaged = damagedInside();
+    const std::optional<Date> made = document().created;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        std::optional<Date> created;
+    } cases[] = {
+        {"a backup file", valid, made},
+        {"padded with blanks to the limit", valid + QByteArray(limit - valid.size(), ' '), made},
+        {"one byte past the limit", valid + QByteArray(limit + 1 - valid.size(), ' '), std::nullopt},
+        {"cut short", valid.left(valid.size() - 3), std::nullopt},
+        {"cut inside the head", valid.left(40), std::nullopt},
+        {"from a newer build", json::pretty(newer.toJson()), std::nullopt},
+        {"of a newer format", versionTwo, std::nullopt},
+        {"its time a text", timeAsText, std::nullopt},
+        {"an array", QByteArray("[1, 2]"), std::nullopt},
+        {"empty", QByteArray(), std::nullopt},
+        {"in another key order", snapshotFirst, made},
+        // Only a restore or a prune reads this far.
+        {"damaged inside its log", damaged, Date{0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        touch(dir(), QStringLiteral("Tag-2025-03-01.kavelworklog"), c.bytes);
+        const QString path = dir().filePath(QStringLiteral("Tag-2025-03-01.kavelworklog"));
+        EXPECT_EQ(BackupService(folder()).created(path), c.created);
+        EXPECT_EQ(BackupService(folder()).WorklogBackup::created(path), c.created);
+    }
+    const QString path = dir().filePath(QStringLiteral("Tag-2025-03-01.kavelworklog"));
+    EXPECT_ANY_THROW(BackupService::read(path));
+    EXPECT_FALSE(BackupService::isIntact(path));
 }
 
 // A copy of the store, as large as the log, is labelled with when it was written: a look at its

@@ -4,7 +4,11 @@
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "foundation/l10n/AppLocalization.h"
 
+#include "foundation/l10n/SystemErrorText.h"
+
 #include "PersistenceTestSupport.h"
+#include "support/FileSizeLimit.h"
+#include "support/ImmutableFile.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -152,17 +156,58 @@ TEST_F(DatabaseMigrationTest, CopyingReportsWhichSideFailed)
         DatabaseMigration::copyDatabase(file(QStringLiteral("fehlt.store")), file(QStringLiteral("ziel.store")));
         ADD_FAILURE();
     } catch (const BackupError& e) {
-        EXPECT_EQ(e, BackupError::database(l10n(u"Die ursprüngliche Datenbank ist nicht lesbar.")));
+        EXPECT_EQ(e, BackupError::database(l10n(u"Die ursprüngliche Datenbank ist nicht lesbar.") + u' ' +
+                                           systemErrorText(ENOENT)));
     }
     makeStore(legacy(), fullSnapshot());
     try {
         DatabaseMigration::copyDatabase(legacy(), file(QStringLiteral("kein/ordner/ziel.store")));
         ADD_FAILURE();
     } catch (const BackupError& e) {
-        EXPECT_EQ(e, BackupError::database(l10n(u"Die Sicherung konnte nicht angelegt werden.")));
+        EXPECT_EQ(e, BackupError::database(l10n(u"Die Sicherung konnte nicht angelegt werden.") + u' ' +
+                                           systemErrorText(ENOENT)));
     }
     DatabaseMigration::copyDatabase(legacy(), file(QStringLiteral("kopie.store")));
     EXPECT_EQ(loadStore(file(QStringLiteral("kopie.store"))), fullSnapshot());
+}
+
+// A migration that cannot copy the legacy store says why: the disk filled up (a file-size limit
+// makes the copy's writes fail), or the folder takes no new file. It is not "in use".
+TEST_F(DatabaseMigrationTest, AFailedMigrationSaysWhyTheCopyFailed)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    makeStore(legacy(), fullSnapshot());
+    const auto failure = [&] {
+        try {
+            DatabaseMigration::prepare(folder());
+        } catch (const BackupError& e) {
+            return std::optional<QString>(e.description());
+        }
+        return std::optional<QString>();
+    };
+    std::optional<QString> full;
+    {
+        const FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.active());
+        full = failure();
+    }
+    EXPECT_EQ(full, BackupError::database(systemErrorText(EFBIG)).description());
+    EXPECT_FALSE(QFileInfo::exists(current()));
+
+    const QString migration = file(QStringLiteral("KavelWorklog-Migration"));
+    ASSERT_TRUE(QDir(migration).removeRecursively() && QDir().mkpath(migration));
+    // The owner's missing write permission does not stop the superuser; a locked folder does.
+    std::optional<ImmutableFile> locked;
+    if (::geteuid() != 0)
+        ASSERT_TRUE(QFile::setPermissions(migration, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    else if (!locked.emplace(migration).active())
+        GTEST_FAIL() << "cannot make an unwritable folder here";
+    const std::optional<QString> unwritable = failure();
+    QFile::setPermissions(migration, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(unwritable, BackupError::database(l10n(u"Die Sicherung konnte nicht angelegt werden.") + u' ' +
+                                                l10n(u"Keine Berechtigung."))
+                              .description());
+    EXPECT_FALSE(QFileInfo::exists(current()));
 }
 
 TEST_F(DatabaseMigrationTest, APointerIsTakenExactlyAsWrittenOrRefused)
@@ -241,6 +286,27 @@ TEST_F(DatabaseMigrationTest, APointerThatIsNoRegularFileIsRefusedWithoutWaiting
 }
 
 // --- restore into a new store
+
+// A restore into a folder that takes no new file says so, and the pointer stays as it was.
+TEST_F(DatabaseMigrationTest, ARecoveryIntoAFolderThatTakesNoNewFileSaysWhy)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    std::optional<ImmutableFile> locked;
+    if (::geteuid() != 0)
+        ASSERT_TRUE(QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    else if (!locked.emplace(folder()).active())
+        GTEST_FAIL() << "cannot make an unwritable folder here";
+    std::optional<QString> failure;
+    try {
+        (void)DatabaseMigration::recover(fullSnapshot(), folder());
+    } catch (const std::exception& e) {
+        failure = describe(e);
+    }
+    QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->endsWith(QStringLiteral(": ") + l10n(u"Keine Berechtigung."))) << failure->toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pointer()));
+}
 
 TEST_F(DatabaseMigrationTest, RecoveryWritesReadsBackAndThenMovesThePointer)
 {

@@ -1073,6 +1073,31 @@ TEST_F(DatabasePersistence, TheLaterDaysOfAStoreFileGoneSinceFailToRead)
 
 // A save told which days changed leaves the same rows, rowids included, as a save that compares
 // every row; also where the rows show that the days it names are not all that changed.
+// A log long enough that its rows are filed by id beside the read: the load gives every day, and
+// the next save finds every row again (a row it did not know would be inserted a second time).
+TEST_F(DatabasePersistence, ALongLogLoadsWholeAndItsNextSaveKnowsEveryRow)
+{
+    WorklogSnapshot s;
+    int n = 0;
+    for (int d = 0; d < 420; ++d) {
+        std::vector<TimeBlock>& blocks = s.days[midnight("Europe/Berlin", 2024, 1, 1).addingSeconds(d * 86400.0)];
+        for (int b = 0; b < 80; ++b, ++n)
+            blocks.push_back(makeBlock(n, b * 10, b * 10 + 10));
+    }
+    open()->save(s);
+    auto p = open();
+    const std::optional<WorklogSnapshot> loaded = p->load();
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_TRUE(loaded->days == s.days);
+    WorklogSnapshot edited = *loaded;
+    edited.days.rbegin()->second.back().note = QStringLiteral("neu");
+    p->save(edited);
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.column("SELECT count(*) FROM StoredTimeBlock"), QStringList{QString::number(n)});
+    EXPECT_EQ(raw.column("SELECT count(*) FROM StoredTimeBlock WHERE note = 'neu'"), QStringList{QStringLiteral("1")});
+    EXPECT_TRUE(loadFresh()->days == edited.days);
+}
+
 TEST_F(DatabasePersistence, ASaveOfTheChangedDaysWritesWhatAWholeSaveWrites)
 {
     const Date day4 = midnight("Europe/Berlin", 2025, 3, 6);

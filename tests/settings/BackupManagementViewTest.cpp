@@ -340,6 +340,55 @@ TEST_F(BackupManagementViewTest, NoFileThatIsNoBackupReachesTheRestoreAndEachSho
     settle();
 }
 
+// A row is labelled from its file's first and last bytes, without reading the log: a backup
+// damaged inside its log shows its time, and pressing it reports the damage; one cut short or
+// from a newer build is no backup at first sight.
+TEST_F(BackupManagementViewTest, ARowShowsWhatTheFilesEndsTellAndPressingItReadsTheWholeFile)
+{
+    std::vector<TimeBlock> blocks;
+    for (int n = 1; n <= 400; ++n)
+        blocks.push_back(block(n, 480 + n % 50, 490 + n % 50));
+    const Date created = at(today, 9, 15);
+    const QByteArray valid = BackupService::encode(backupOf(blocks, created));
+    QByteArray damaged = valid;
+    damaged.replace(damaged.size() / 2, 32, QByteArray(32, '\0'));
+    BackupDocument newer = backupOf(blocks, created);
+    newer.buildNumber = QStringLiteral("999999");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool labelled;
+        QString error;
+    } cases[] = {
+        {"Tag-2026-03-04", valid, true, QString()},
+        {"Tag-2026-03-03", damaged, true, BackupError::invalid().description()},
+        {"Tag-2026-03-02", valid.left(valid.size() - 2), false, BackupError::invalid().description()},
+        {"Tag-2026-03-01", json::pretty(newer.toJson()), false,
+         BackupError::newerBuild(QStringLiteral("999999"), AppInfo::buildNumber()).description()},
+    };
+    for (const auto& c : cases)
+        write(QString::fromLatin1(c.name) + QStringLiteral(".kavelworklog"), c.bytes);
+    open(SettingsPane::data);
+    waitForLabels();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name) + QStringLiteral(".kavelworklog");
+        const QString path = QDir(backupFolder()).filePath(name);
+        auto* row = find<BackupRow>(QStringLiteral("backupRow-") + name);
+        ASSERT_NE(row, nullptr);
+        const QString label = c.labelled ? QString(BackupTexts::created(created) + QStringLiteral(" \u00b7 ") +
+                                                   l10n(u"Tagesstand"))
+                                         : QString(l10n(u"Nicht lesbare Sicherung · ") + name);
+        EXPECT_EQ(row->text(), label);
+        QTest::mouseClick(row, Qt::LeftButton);
+        EXPECT_EQ(pane().restoreView() != nullptr, c.error.isEmpty());
+        EXPECT_EQ(noteText(QStringLiteral("backupError")), c.error);
+        if (pane().restoreView())
+            pane().restoreView()->reject();
+        settle();
+    }
+}
+
 TEST_F(BackupManagementViewTest, AClosedReviewLetsGoOfTheBackupsDaysAtOnce)
 {
     open(SettingsPane::data);

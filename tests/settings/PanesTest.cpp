@@ -38,6 +38,7 @@ class FakeLoginItem final : public LoginItemSwitch {
 public:
     bool isEnabled() const override { return enabled; }
     std::optional<QString> errorMessage() const override { return error; }
+    std::optional<Program> program() const override { return entry; }
     void setEnabled(bool value) override
     {
         error = failure;
@@ -50,6 +51,7 @@ public:
     bool enabled = false;
     std::optional<QString> error;
     std::optional<QString> failure;
+    std::optional<Program> entry;
     int refreshes = 0;
 };
 
@@ -90,6 +92,37 @@ TEST_F(PanesTest, TheLoginSwitchShowsWhatTheSystemHoldsAndAFailureInDanger)
     click(QStringLiteral("settingsDataSection"));
     click(QStringLiteral("settingsGeneralSection"));
     EXPECT_EQ(loginItem.refreshes, 2);
+}
+
+// The pane says which program the entry starts, and that an entry whose program is gone starts
+// nothing (its switch is off then).
+TEST_F(PanesTest, TheLoginSwitchSaysWhatTheEntryStartsAndWhenThatIsGone)
+{
+    SettingsServices s = services();
+    s.launchAtLogin = &loginItem;
+    loginItem.enabled = true;
+    loginItem.entry = LoginItemSwitch::Program{QStringLiteral("/usr/bin/kavelworklog"), false};
+    open(SettingsPane::general, s, true);
+    EXPECT_TRUE(showing(QStringLiteral("launchAtLoginProgram")));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("launchAtLoginProgram"))->text(),
+              l10n(u"Startet %@", {QStringLiteral("/usr/bin/kavelworklog")}));
+    EXPECT_FALSE(showing(QStringLiteral("launchAtLoginStale")));
+
+    loginItem.enabled = false;
+    loginItem.entry = LoginItemSwitch::Program{QStringLiteral("/home/u/build/kavelworklog"), true};
+    Q_EMIT loginItem.changed();
+    EXPECT_FALSE(find<QCheckBox>(QStringLiteral("launchAtLoginToggle"))->isChecked());
+    EXPECT_FALSE(showing(QStringLiteral("launchAtLoginProgram")));
+    EXPECT_TRUE(showing(QStringLiteral("launchAtLoginStale")));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("launchAtLoginStale"))->text(),
+              l10n(u"Der Autostart-Eintrag startet %@, das es nicht mehr gibt. Einschalten trägt diese App ein.",
+                   {QStringLiteral("/home/u/build/kavelworklog")}));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("launchAtLoginStatus"))->text(), l10n(u"Autostart ist aus"));
+
+    loginItem.entry.reset();
+    Q_EMIT loginItem.changed();
+    EXPECT_FALSE(showing(QStringLiteral("launchAtLoginProgram")));
+    EXPECT_FALSE(showing(QStringLiteral("launchAtLoginStale")));
 }
 
 // A screen reader's toggle switches autostart as a click does, and the line below follows.

@@ -1130,27 +1130,6 @@ TEST_F(AppFixture, SigtermDuringThePracticeEndsTheProgramAndLeavesNothingOfThePr
 
 namespace KAVEL_TEST_SCOPE {
 
-// Sets an environment variable for the scope of a test.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedVariable()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_had;
-};
-
 TEST_F(AppFixture, CtrlCommaAndTheSettingsButtonOpenTheOneSettingsWindowOverTheMainStore)
 {
     const ScopedLanguage english(AppLanguage::en);
@@ -1331,6 +1310,9 @@ TEST_F(AppFixture, TheLoginSwitchWritesTheAutostartEntryOfTheRealController)
     EXPECT_TRUE(QFileInfo::exists(entry));
     EXPECT_TRUE(toggle->isChecked());
     EXPECT_EQ(status->text(), QStringLiteral("Autostart is on"));
+    auto* program = window->findChild<QLabel*>(QStringLiteral("launchAtLoginProgram"));
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->text(), QStringLiteral("Starts ") + QCoreApplication::applicationFilePath());
     QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(6, toggle->height() / 2));
     EXPECT_FALSE(QFileInfo::exists(entry));
     EXPECT_EQ(status->text(), QStringLiteral("Autostart is off"));

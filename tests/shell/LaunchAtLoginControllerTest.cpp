@@ -1,4 +1,5 @@
 #include "shell/LaunchAtLoginController.h"
+#include "shell/ShellTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "foundation/l10n/AppLocalization.h"
@@ -14,6 +15,7 @@
 namespace KAVEL_TEST_SCOPE {
 using namespace kavel;
 using Status = LaunchAtLoginController::Status;
+using test::ScopedVariable;
 
 QByteArray readAll(const QString& path)
 {
@@ -109,6 +111,91 @@ TEST(LaunchAtLoginController, TheStatusFollowsChangesMadeElsewhereOnActivation)
 
     LaunchAtLoginController missing(dir.path(), dir.filePath(QStringLiteral("gone")));
     EXPECT_EQ(missing.status(), Status::notFound);
+}
+
+// The program moved: the entry written from a build folder names a file that is gone once the
+// program is installed elsewhere. It starts nothing, so it is not shown as on; switching on writes
+// this program into it.
+TEST(LaunchAtLoginController, AnEntryWhoseProgramIsGoneIsNotOnAndSwitchingOnMendsIt)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("autostart"));
+    const QString built = dir.filePath(QStringLiteral("build/kavelworklog"));
+    const QString installed = dir.filePath(QStringLiteral("bin/kavelworklog"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("build"))) && QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+    ASSERT_TRUE(writeExecutable(built) && writeExecutable(installed));
+    LaunchAtLoginController(folder, built).setEnabled(true);
+
+    // While the old copy is there, the entry starts it, and says so.
+    LaunchAtLoginController other(folder, installed);
+    EXPECT_EQ(other.status(), Status::enabled);
+    EXPECT_EQ(other.entryProgram(), built);
+    EXPECT_FALSE(other.entryStale());
+
+    ASSERT_TRUE(QFile::remove(built));
+    int changes = 0;
+    QObject::connect(&other, &LaunchAtLoginController::entryProgramChanged, &other, [&] { ++changes; });
+    other.refreshStatus();
+    EXPECT_EQ(other.status(), Status::notFound);
+    EXPECT_EQ(other.entryProgram(), built);
+    EXPECT_TRUE(other.entryStale());
+    EXPECT_EQ(changes, 1);
+
+    other.setEnabled(true);
+    EXPECT_EQ(other.status(), Status::enabled);
+    EXPECT_EQ(other.entryProgram(), installed);
+    EXPECT_FALSE(other.entryStale());
+    EXPECT_EQ(other.errorMessage(), std::nullopt);
+    EXPECT_TRUE(readAll(other.entryPath()).contains(QByteArray("\nExec=\"" + installed.toUtf8() + "\"\n")));
+
+    // Switching a stale entry off removes it.
+    ASSERT_TRUE(QFile::remove(installed));
+    LaunchAtLoginController fresh(folder, QCoreApplication::applicationFilePath());
+    ASSERT_TRUE(fresh.entryStale());
+    fresh.setEnabled(false);
+    EXPECT_FALSE(QFile::exists(fresh.entryPath()));
+    EXPECT_EQ(fresh.status(), Status::notRegistered);
+    EXPECT_EQ(fresh.entryProgram(), std::nullopt);
+}
+
+// Entries the desktop's own settings or the user wrote: the program is the Exec= value's first
+// argument, a bare name is looked up on the search path, and other groups' Exec= lines are not it.
+TEST(LaunchAtLoginController, TheEntryProgramIsReadAsTheDesktopEntryFormatSaysWhoeverWroteIt)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(dir.filePath(QStringLiteral("my apps"))));
+    ASSERT_TRUE(writeExecutable(bin + QStringLiteral("/kavelworklog")));
+    const QString spaced = dir.filePath(QStringLiteral("my apps/kavel\"worklog"));
+    ASSERT_TRUE(writeExecutable(spaced));
+    const ScopedVariable path("PATH", QFile::encodeName(bin));
+    const QString gone = dir.filePath(QStringLiteral("gone/kavelworklog"));
+    const struct {
+        QByteArray entry;
+        std::optional<QString> program;
+        Status status;
+    } rows[] = {
+        {"Exec=kavelworklog --language de\n", bin + QStringLiteral("/kavelworklog"), Status::enabled},
+        {"Exec = \"" + spaced.toUtf8().replace("\"", "\\\\\"") + "\" %U\n", spaced, Status::enabled},
+        {"Exec=" + gone.toUtf8() + "\n", gone, Status::notFound},
+        {"Exec=not-installed-anywhere\n", QStringLiteral("not-installed-anywhere"), Status::notFound},
+        {"Name=KavelWorklog\n", std::nullopt, Status::notFound},
+        {"Exec=kavelworklog\n[Desktop Action quick]\nExec=" + gone.toUtf8() + "\n", bin + QStringLiteral("/kavelworklog"),
+         Status::enabled},
+        {"Exec=kavelworklog\nHidden=true\n", std::nullopt, Status::notRegistered},
+    };
+    for (const auto& row : rows) {
+        const QString folder = dir.filePath(QStringLiteral("autostart"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile file(QDir(folder).filePath(LaunchAtLoginController::entryFileName));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\n" + row.entry);
+        file.close();
+        const LaunchAtLoginController controller(folder, QCoreApplication::applicationFilePath());
+        EXPECT_EQ(controller.entryProgram(), row.program) << row.entry.constData();
+        EXPECT_EQ(controller.status(), row.status) << row.entry.constData();
+        EXPECT_EQ(controller.entryStale(), row.program && row.status == Status::notFound) << row.entry.constData();
+    }
 }
 
 TEST(LaunchAtLoginController, AFailedWriteReportsItsTextAndTheNextTryClearsIt)

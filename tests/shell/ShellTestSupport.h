@@ -22,6 +22,27 @@
 
 namespace kavel::test {
 
+// Sets an environment variable for the scope of a test.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
 // Records reopen requests; `peer` says whether another process answers on the bus.
 class FakeReopenChannel final : public ReopenChannel {
 public:

@@ -98,6 +98,14 @@ public:
         message.setArguments(arguments);
         return wait(m_bus, message);
     }
+    // The call sent without waiting for its answer.
+    QDBusPendingCall send(const QString& path, const QString& interface, const QString& method,
+                          const QVariantList& arguments = {}) const
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(m_application, path, interface, method);
+        message.setArguments(arguments);
+        return m_bus.asyncCall(message, 10000);
+    }
     QVariant property(const QString& path, const QString& interface, const QString& name) const
     {
         const QDBusMessage reply = call(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),

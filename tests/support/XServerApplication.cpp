@@ -6,10 +6,9 @@
 
 #include "support/PrivateBus.h"
 #include "support/TestSupport.h"
+#include "support/XServer.h"
 
 #include <QApplication>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <cstring>
 #include <memory>
@@ -19,38 +18,6 @@
 namespace kavel::test {
 
 namespace {
-
-struct XServer {
-    QProcess process;
-    QByteArray display;
-
-    bool start()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            return false;
-        process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                QStringLiteral("-noreset"), QStringLiteral("-screen"),
-                                                QStringLiteral("0"), QStringLiteral("1024x768x24")});
-        if (!process.waitForStarted(10000))
-            return false;
-        while (!process.canReadLine()) {
-            if (!process.waitForReadyRead(10000))
-                return false;
-        }
-        display = ':' + process.readLine().trimmed();
-        return display.size() > 1;
-    }
-    ~XServer()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(5000))
-            process.kill();
-        process.waitForFinished(5000);
-    }
-};
 
 std::unique_ptr<XServer>& server()
 {

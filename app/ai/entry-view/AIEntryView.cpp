@@ -159,7 +159,12 @@ QWidget* AIEntryView::buildHeader()
     translated([this] { m_close->setText(l10n(u"Schließen")); });
     m_close->setObjectName(QStringLiteral("aiEntryClose"));
     m_close->setAutoDefault(false);
-    connect(m_close, &QAbstractButton::clicked, this, [this] { closeGuard(); });
+    // The question that closing may ask runs a loop of its own: asked on the next turn, so that a
+    // press through the accessibility interface is answered first (a reader would otherwise wait
+    // for that answer while the question stands, and its presses there would go unanswered).
+    connect(m_close, &QAbstractButton::clicked, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { closeGuard(); }, Qt::QueuedConnection);
+    });
     row->addWidget(m_close);
     return header;
 }

@@ -321,6 +321,10 @@ void AIEntryView::refreshInput()
     m_notReady->setVisible(!hint.isEmpty());
     m_notReady->setText(hint);
     m_generating->setVisible(m_session.busy());
+    // Cancel goes away with the run it ends: the keyboard goes back to the input, where the next
+    // run begins, instead of on to the footer.
+    if (!m_session.busy() && m_cancel->hasFocus())
+        m_input->setFocus(Qt::OtherFocusReason);
     m_cancel->setVisible(m_session.busy());
 }
 

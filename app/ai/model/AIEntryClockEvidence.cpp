@@ -1,8 +1,10 @@
 #include "ai/model/AIEntryClockEvidence.h"
 
+#include "ai/model/AIEntryClockNeighbours.h"
 #include "ai/model/AIEntryClockPhrase.h"
 #include "ai/model/AIEntryClockReading.h"
 #include "ai/model/AIEntryDurationEvidence.h"
+#include "ai/model/AIEntryTimeResolver.h"
 #include "domain/features/TimeInput.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/Unicode.h"
@@ -111,6 +113,38 @@ struct Said {
     }
 };
 
+// Of the places of a quote, the one nearest the words of the activity's title in the text ("review"
+// of "Design review"); none where the text has none of them or two places are as near.
+const Place* nearestToActivity(const AIEntryClockReading& reading, const QString& title,
+                               const std::vector<const Place*>& complete, const std::vector<const Place*>& partial)
+{
+    QSet<QString> words;
+    for (const QString& word : AIEntryTimeResolver::words(title)) {
+        if (word.size() >= 3 && !word.front().isDigit() && !AIEntryClockNeighbours::mayFollow(word, word))
+            words.insert(word);
+    }
+    if (words.isEmpty())
+        return nullptr;
+    const Place* nearest = nullptr;
+    std::optional<qsizetype> best;
+    bool tied = false;
+    for (const auto* places : {&complete, &partial}) {
+        for (const Place* place : *places) {
+            const std::optional<qsizetype> d = reading.distance(*place->clock, words);
+            if (!d)
+                continue;
+            if (!best || *d < *best) {
+                best = d;
+                nearest = place;
+                tied = false;
+            } else if (*d == *best && place->clock != nearest->clock) {
+                tied = true;
+            }
+        }
+    }
+    return tied ? nullptr : nearest;
+}
+
 } // namespace
 
 std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryProposal>& proposals, QStringView text)
@@ -165,6 +199,28 @@ std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryP
             }
             if (clock.isEmpty() && (!quote || quote->isEmpty()))
                 continue;
+            // One that leaves out part of a clock is pointed to that clock's phrase, unless the
+            // other side already quotes that clock ("15" for the end of "od 14:15 do 15:45" is
+            // pointed to "15:45"; of "from 10:15 to 11:45" it is no part of the end's clock).
+            std::vector<const Place*> partial;
+            for (const Place* place : said.partial) {
+                if (std::none_of(other.complete.begin(), other.complete.end(),
+                                 [&](const Place* used) { return used->clock == place->clock; }))
+                    partial.push_back(place);
+            }
+            const auto omits = [&](const Place& place) {
+                lines.append(entry + u": ‘" + *c + u"’ omits part of the clock. Use the complete phrase ‘" +
+                             place.completion + u"’ and its HH:mm value. Do not drop half/quarter/minute modifiers.");
+            };
+            // A quote complete in one clock and part of another belongs to the clock by the
+            // activity's own words: "8" for the standup of "Standup at half past 8, call at 8" is
+            // part of "half past 8", whatever the call's clock says.
+            if (!said.complete.empty() && !partial.empty()) {
+                if (const Place* own = nearestToActivity(reading, p.title, said.complete, partial); own && !own->complete) {
+                    omits(*own);
+                    continue;
+                }
+            }
             // A quote the reading has complete is in order with the minute of one of its places.
             if (!said.complete.empty()) {
                 const std::optional<std::int64_t> parsed = TimeInput::parse(clock);
@@ -179,18 +235,8 @@ std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryP
                 }
                 continue;
             }
-            // One that leaves out part of a clock is pointed to that clock's phrase, unless the
-            // other side already quotes that clock ("15" for the end of "od 14:15 do 15:45" is
-            // pointed to "15:45"; of "from 10:15 to 11:45" it is no part of the end's clock).
-            std::vector<const Place*> partial;
-            for (const Place* place : said.partial) {
-                if (std::none_of(other.complete.begin(), other.complete.end(),
-                                 [&](const Place* used) { return used->clock == place->clock; }))
-                    partial.push_back(place);
-            }
             if (const Place* place = AIEntryClockReading::preferred(partial, b, true)) {
-                lines.append(entry + u": ‘" + *c + u"’ omits part of the clock. Use the complete phrase ‘" +
-                             place->completion + u"’ and its HH:mm value. Do not drop half/quarter/minute modifiers.");
+                omits(*place);
                 continue;
             }
             lines.append(entry + u": provide " + b +

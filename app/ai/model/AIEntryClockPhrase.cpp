@@ -79,11 +79,12 @@ int rangeStartMinute(const Reading& start, const Reading& end)
     return shifted < end.minute && end.minute - shifted < 720 ? shifted : start.minute;
 }
 
-// "from 2 pm to 4:15" ends at 16:15, "von 14 Uhr bis 4" at 16:00, "12 to 1" at 13:00.
-int rangeEndMinute(const Reading& start, const Reading& end)
+// "from 2 pm to 4:15" ends at 16:15, "von 14 Uhr bis 4" at 16:00, "12 to 1", "11 to 1" and "9 to
+// 5" at 13:00, 13:00 and 17:00; "22 bis 6" stays at 06:00.
+int rangeEndMinute(const Reading& start, const Reading& end, bool oneRange)
 {
     if (end.evening || end.morning || end.minute >= start.minute ||
-        !(start.evening || start.morning || start.minute >= 720))
+        !(oneRange || start.evening || start.morning || start.minute >= 720))
         return end.minute;
     const int shifted = withDayHalf(end.minute, true, false);
     return shifted > start.minute && shifted - start.minute < 720 ? shifted : end.minute;

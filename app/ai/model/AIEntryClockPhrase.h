@@ -45,10 +45,11 @@ std::optional<Reading> readClock(QStringView phrase, Context context);
 // A range's start without a day half of its own takes the end's where that puts it before the
 // end and less than twelve hours before it.
 int rangeStartMinute(const Reading& start, const Reading& end);
-// A range's end without a day half of its own, which would lie before a start that names one (or
-// is past 12 on a 24-hour clock), takes the afternoon where that puts it after the start and less
-// than twelve hours after it.
-int rangeEndMinute(const Reading& start, const Reading& end);
+// A range's end without a day half of its own, which would lie before its start, takes the
+// afternoon where that puts it after the start and less than twelve hours after it. A start and an
+// end that are not written as one range ("um 9 Uhr 30, Abgabe bis halb fünf") do so only where the
+// start names its day half or is past 12 on a 24-hour clock.
+int rangeEndMinute(const Reading& start, const Reading& end, bool oneRange = true);
 
 } // namespace AIEntryClockPhrase
 

@@ -47,6 +47,34 @@ bool AIEntryClockReading::contains(QStringView phrase) const
 
 std::vector<AIEntryClockReading::Place> AIEntryClockReading::places(QStringView quote, QStringView boundary) const
 {
+    const QString key = boundary + u'\n' + quote;
+    {
+        const std::lock_guard lock(m_spansMutex);
+        if (const auto it = m_places.constFind(key); it != m_places.cend())
+            return *it;
+    }
+    std::vector<Place> found = placesOf(quote, boundary);
+    const std::lock_guard lock(m_spansMutex);
+    m_places.insert(key, found);
+    return found;
+}
+
+bool AIEntryClockReading::parses(QStringView phrase) const
+{
+    const QString key = phrase.toString();
+    {
+        const std::lock_guard lock(m_spansMutex);
+        if (const auto it = m_parsed.constFind(key); it != m_parsed.cend())
+            return *it;
+    }
+    const bool reads = AIEntryClockPhrase::readClock(phrase, {}).has_value();
+    const std::lock_guard lock(m_spansMutex);
+    m_parsed.insert(key, reads);
+    return reads;
+}
+
+std::vector<AIEntryClockReading::Place> AIEntryClockReading::placesOf(QStringView quote, QStringView boundary) const
+{
     std::vector<Place> out;
     if (quote.size() > longestQuote && unicode::graphemeCount(quote) > longestQuote)
         return out;
@@ -67,9 +95,9 @@ std::vector<AIEntryClockReading::Place> AIEntryClockReading::places(QStringView 
         Place place;
         place.clock = &clock;
         // Where the words read as they stand; the minutes without their seconds read alone.
-        std::optional<AIEntryClockPhrase::Reading> own = m_scan.read(from, to);
+        std::optional<AIEntryClockPhrase::Reading> own = readSpan(from, to, false);
         if (!own)
-            own = AIEntryClockPhrase::readClock(m_scan.span(from, to), m_scan.contexts[size_t(from)]);
+            own = readSpan(from, to, true);
         place.complete = own && own->minute == clock.reading.minute;
         if (place.complete)
             return place;
@@ -83,7 +111,7 @@ std::vector<AIEntryClockReading::Place> AIEntryClockReading::places(QStringView 
                 const QStringView span = m_scan.span(i, j);
                 if (span.size() >= best.size())
                     continue;
-                const std::optional<AIEntryClockPhrase::Reading> reading = m_scan.read(i, j);
+                const std::optional<AIEntryClockPhrase::Reading> reading = readSpan(i, j, false);
                 if (reading && reading->minute == clock.reading.minute)
                     best = span;
             }
@@ -129,6 +157,23 @@ std::vector<AIEntryClockReading::Place> AIEntryClockReading::places(QStringView 
     return out;
 }
 
+std::optional<AIEntryClockPhrase::Reading> AIEntryClockReading::readSpan(qsizetype from, qsizetype to, bool alone) const
+{
+    const quint64 key = (quint64(from) << 32) | (quint64(to - from) << 1) | quint64(alone);
+    {
+        const std::lock_guard lock(m_spansMutex);
+        if (const auto it = m_spans.find(key); it != m_spans.end())
+            return it->second;
+    }
+    // Read outside the lock: another thread may read the same span, with the same result.
+    const std::optional<AIEntryClockPhrase::Reading> reading =
+        alone ? AIEntryClockPhrase::readClock(m_scan.span(from, to), m_scan.contexts[size_t(from)])
+              : m_scan.read(from, to);
+    const std::lock_guard lock(m_spansMutex);
+    m_spans.emplace(key, reading);
+    return reading;
+}
+
 std::optional<QString> AIEntryClockReading::clockQuote(QStringView phrase, QStringView boundary) const
 {
     if (phrase.size() > longestQuote && unicode::graphemeCount(phrase) > longestQuote)
@@ -137,7 +182,6 @@ std::optional<QString> AIEntryClockReading::clockQuote(QStringView phrase, QStri
         const auto prefix = AIEntryClockPhrase::clockPrefix().findFirst(p);
         return prefix ? p.sliced(prefix->end).toString() : p.toString();
     };
-    const auto parses = [](QStringView p) { return AIEntryClockPhrase::readClock(p, {}).has_value(); };
     if (contains(phrase)) {
         if (parses(phrase))
             return withoutPrefix(phrase);
@@ -181,6 +225,19 @@ std::optional<int> AIEntryClockReading::saidMinute(QStringView phrase, QStringVi
             return std::nullopt;
     }
     return first->clock->minute;
+}
+
+std::optional<qsizetype> AIEntryClockReading::distance(const Clock& clock, const QSet<QString>& words) const
+{
+    std::optional<qsizetype> nearest;
+    for (qsizetype t = 0; t < m_scan.count(); ++t) {
+        if (!words.contains(m_scan.word(t)))
+            continue;
+        const qsizetype d = t < clock.first ? clock.first - t : t > clock.last ? t - clock.last : 0;
+        if (!nearest || d < *nearest)
+            nearest = d;
+    }
+    return nearest;
 }
 
 const AIEntryClockReading::Place* AIEntryClockReading::preferred(const std::vector<const Place*>& places,

@@ -3,10 +3,14 @@
 #include "ai/model/AIEntryClockScan.h"
 #include "ai/model/AIEntryTimeResolver.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kavel {
@@ -59,17 +63,35 @@ public:
     // complete in, where every such clock says the same; else none.
     std::optional<int> saidMinute(QStringView phrase, QStringView boundary) const;
 
+    // How many tokens lie between the clock and the nearest token that is one of `words` (folded
+    // words, as `AIEntryTimeResolver::words` gives them); none where the text has none of them.
+    std::optional<qsizetype> distance(const Clock& clock, const QSet<QString>& words) const;
+
     // Of several places, the one for `boundary`: a clock that gives that side, else one that gives
     // none, else the first. Places in clocks of the other side only count with `otherSides`.
     static const Place* preferred(const std::vector<const Place*>& places, QStringView boundary, bool otherSides);
 
 private:
+    // What the tokens `from` to `to` say as the scan reads them there or, with `alone`, as their
+    // words read by themselves. Every answer row's quotes are looked up in the same few clocks, so
+    // each span is read once per text, not once per row.
+    std::optional<AIEntryClockPhrase::Reading> readSpan(qsizetype from, qsizetype to, bool alone) const;
+    // A phrase of the answer read by itself; the rows of an answer quote the same few.
+    bool parses(QStringView phrase) const;
+    std::vector<Place> placesOf(QStringView quote, QStringView boundary) const;
+
     // The scan looks into this copy of the text.
     QString m_text;
     AIEntryClockScan m_scan;
     AIEntryTimeResolver::WordForm m_words;
     // In tokens.
     qsizetype m_longestClock = 0;
+    // The spans read so far; any thread may ask.
+    mutable std::mutex m_spansMutex;
+    mutable std::unordered_map<quint64, std::optional<AIEntryClockPhrase::Reading>> m_spans;
+    mutable QHash<QString, bool> m_parsed;
+    // By boundary and quote.
+    mutable QHash<QString, std::vector<Place>> m_places;
 };
 
 } // namespace kavel

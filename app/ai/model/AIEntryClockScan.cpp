@@ -96,6 +96,23 @@ std::vector<bool> durationTokensOf(const AIEntryClockScan& scan)
             inDuration[size_t(t - 1)] = true;
             inDuration[size_t(t)] = true;
         }
+        // A number with an hour unit after it is a length, though no duration the model may quote:
+        // "Czas: 1 godzina 20 minut", "une pause de trois heures" ("à trois heures" is a clock).
+        if (t + 1 < count && !scan.joined(t + 1) && unicode::trimmed(scan.gapBefore(t + 1)).isEmpty()) {
+            const QString& unit = scan.word(t + 1);
+            const bool hours = unit == u"heure" || unit == u"heures";
+            if ((unit == u"godzina" && isDigits(token.word)) ||
+                (hours && scan.numbers[size_t(t)] && !isDigits(token.word) &&
+                 !AIEntryDurationEvidence::frenchHoursAreClock(scan.text, token.start, scan.tokens[size_t(t + 1)].end))) {
+                // The whole number: "vingt et une heures".
+                qsizetype first = t;
+                while (first > 0 && scan.numbers[size_t(first - 1)] && !isDigits(scan.word(first - 1)) &&
+                       unicode::trimmed(scan.gapBefore(first)).remove(u'-').isEmpty())
+                    --first;
+                for (qsizetype k = first; k <= t + 1; ++k)
+                    inDuration[size_t(k)] = true;
+            }
+        }
         if (!bounds.frenchLength.contains(token.word))
             continue;
         qsizetype u = t + 1;
@@ -141,10 +158,12 @@ std::vector<Clock> candidatesOf(const AIEntryClockScan& scan)
             // "à partir de" opens a range, though its "à" alone closes one.
             if (words.size() >= 3 && words[0] == u"a" && words[1] == u"partir" && words[2] == u"de")
                 boundary = QStringLiteral("start");
-            else if (bounds.start.contains(first) || bounds.start.contains(previous))
+            else if (bounds.start.contains(first) || bounds.start.contains(previous) || bounds.opening.contains(first) ||
+                     bounds.opening.contains(previous))
                 boundary = QStringLiteral("start");
             else if ((l > 0 && scan.closesBetweenRange(l - 1)) || scan.isEndToken(l) ||
-                     (l > 0 && scan.isEndToken(l - 1)))
+                     (l > 0 && scan.isEndToken(l - 1)) || bounds.closing.contains(first) ||
+                     bounds.closing.contains(previous))
                 boundary = QStringLiteral("end");
             const bool opens = m == l && scan.opensHourRange(l);
             const bool bare = !boundary && !opens && !looksLikeClock(candidate, words);
@@ -236,8 +255,16 @@ bool isRange(const AIEntryClockScan& scan, const Clock& a, const Clock& b)
         return c.reading.marked || c.dotted || looksLikeClock(text, AIEntryTimeResolver::words(text));
     };
     const bool bareHour = b.first == b.last && isDigits(scan.word(b.first));
+    // A bare hour dashed to a clock with its minutes: "8-9:30 Uhr", "13-14:30", "9-10h30", "9-10.15
+    // Uhr"; a dot alone may be a decimal's.
+    static const AIEntryPattern minutesWritten(QStringLiteral(u"\\d(?::|h\\s*)\\d\\d"));
+    const auto withMinutes = [&](const Clock& c) {
+        return minutesWritten.matches(scan.span(c.first, c.last)) || (hasMinutes(scan, c) && c.reading.marked);
+    };
+    const bool bareStart = a.first == a.last && isDigits(scan.word(a.first));
     return endWord || (dashed && (dayHalf || ((written(a) || a.opensHourRange) && written(b)) ||
-                                  (b.first == a.last + 1 && hourAfterUnit(scan, a) && bareHour)));
+                                  (b.first == a.last + 1 && hourAfterUnit(scan, a) && bareHour) ||
+                                  (bareStart && b.first == a.last + 1 && withMinutes(b))));
 }
 
 // Two clocks that overlap without one covering the other are one where their union reads as one
@@ -300,16 +327,48 @@ void markRanges(const AIEntryClockScan& scan, std::vector<Clock>& kept)
     }
 }
 
+// French "à" closes a range, but alone before a clock of an activity whose length the sentence
+// states it gives the time the activity takes place, no end: "Réunion à 8 h 45 pendant 30 minutes".
+void openLoneFrenchEnds(const AIEntryClockScan& scan, std::vector<Clock>& kept)
+{
+    const auto sentenceEnds = [&](qsizetype t) {
+        const QStringView gap = scan.gapBefore(t);
+        return gap.contains(u'.') || gap.contains(u'!') || gap.contains(u'?') || gap.contains(u'\n');
+    };
+    const auto durationInSentence = [&](const Clock& c) {
+        for (qsizetype t = c.first; t > 0 && !sentenceEnds(t); --t) {
+            if (scan.inDuration[size_t(t - 1)])
+                return true;
+        }
+        for (qsizetype t = c.last + 1; t < scan.count() && !sentenceEnds(t); ++t) {
+            if (scan.inDuration[size_t(t)])
+                return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < kept.size(); ++i) {
+        Clock& c = kept[i];
+        if (c.boundary != u"end")
+            continue;
+        const qsizetype a = scan.word(c.first) == u"a" ? c.first : c.first - 1;
+        if (a < 0 || scan.word(a) != u"a" || !scan.tokens[size_t(a)].grave || (a > 0 && scan.word(a - 1) == u"jusqu"))
+            continue;
+        if ((i > 0 && isRange(scan, kept[i - 1], c)) || !durationInSentence(c))
+            continue;
+        c.boundary.reset();
+    }
+}
+
 // The sides of a range take the day half that only one of them names where it fits: "from 2 to
 // 4pm" starts at 14:00, "from 2 pm to 4:15" ends at 16:15.
-void shareDayHalves(std::vector<Clock>& kept)
+void shareDayHalves(const AIEntryClockScan& scan, std::vector<Clock>& kept)
 {
     for (size_t i = 0; i + 1 < kept.size(); ++i) {
         Clock& a = kept[i];
         Clock& b = kept[i + 1];
         if (a.boundary == u"start" && b.boundary == u"end") {
             a.minute = AIEntryClockPhrase::rangeStartMinute(a.reading, b.reading);
-            b.minute = AIEntryClockPhrase::rangeEndMinute(a.reading, b.reading);
+            b.minute = AIEntryClockPhrase::rangeEndMinute(a.reading, b.reading, isRange(scan, a, b));
         }
     }
 }
@@ -328,7 +387,8 @@ AIEntryClockScan::AIEntryClockScan(QStringView t) : text(t)
     joinOverlaps(*this, clocks);
     dropBareClocks(*this, clocks);
     markRanges(*this, clocks);
-    shareDayHalves(clocks);
+    openLoneFrenchEnds(*this, clocks);
+    shareDayHalves(*this, clocks);
 }
 
 std::optional<Reading> AIEntryClockScan::read(qsizetype from, qsizetype to) const

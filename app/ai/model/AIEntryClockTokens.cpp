@@ -152,12 +152,13 @@ void markDaysWithoutYear(QStringView text, std::vector<Token>& tokens)
 
 // The offset of a time stamp's zone, which is no clock: "+01:00" of "09:45+01:00", "-05:00" of
 // "09:45:00-05:00" or "T09:45-05:00", and "+02:00" of "UTC+02:00". A dash after a clock without
-// seconds or its date's "T" starts the other side of a range ("9:30-10:30").
+// seconds or its date's "T" starts the other side of a range ("9:30-10:30"), and so does one
+// before a clock with seconds, which no offset has ("08:15:00-09:45:30").
 void markZoneOffsets(QStringView text, std::vector<Token>& tokens)
 {
     static const AIEntryPattern offset(QStringLiteral(
         u"(?:(?<=\\d:\\d\\d)[+]|(?<=\\d:\\d\\d:\\d\\d(?:[.,]\\d{1,9})?)[-−]|(?<=[Tt]\\d{1,2}:\\d\\d)[-−]|"
-        u"(?<=(?i:utc|gmt))\\s?[+\\-−])\\d{1,2}(?::?\\d\\d)?(?!\\p{N})"));
+        u"(?<=(?i:utc|gmt))\\s?[+\\-−])\\d{1,2}(?::?\\d\\d)?(?!\\p{N}|[:.]\\d)"));
     auto token = tokens.begin();
     for (const AIEntryPattern::Match& m : offset.findAll(text)) {
         token =

@@ -11,8 +11,6 @@ namespace kavel {
 
 namespace AIEntryClockWords {
 
-namespace {
-
 QSet<QString> setOf(std::initializer_list<const char16_t*> words)
 {
     QSet<QString> set;
@@ -20,6 +18,8 @@ QSet<QString> setOf(std::initializer_list<const char16_t*> words)
         set.insert(QString::fromUtf16(word));
     return set;
 }
+
+namespace {
 
 QString alternation(std::initializer_list<std::initializer_list<const char16_t*>> lists)
 {
@@ -200,6 +200,11 @@ const BoundWords& boundWords()
         w.minute = setOf({u"nach", u"vor", u"past", u"to"});
         w.frenchClock = setOf({u"vers", u"des", u"avant", u"apres", u"de", u"entre"});
         w.frenchLength = setOf({u"pendant", u"pour", u"durant"});
+        w.opening = setOf({u"start", u"starts", u"started", u"starting", u"begin", u"begins", u"began", u"beginning",
+                           u"beginn", u"beginnt", u"begonnen", u"anfang", u"debut", u"commence", u"poczatek",
+                           u"zaczynam", u"zaczalem", u"zaczelam"});
+        w.closing = setOf({u"finish", u"finishes", u"finished", u"finishing", u"ended", u"ende", u"endet", u"fin",
+                           u"termine", u"koniec", u"konczy", u"skonczylem", u"skonczylam"});
         w.stop = w.start + w.end + w.conjunction;
         w.stop.remove(QStringLiteral("at"));
         return w;

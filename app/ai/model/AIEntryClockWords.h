@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 
 namespace kavel {
@@ -72,6 +73,10 @@ struct BoundWords {
     QSet<QString> frenchClock;
     // French words after which hours are a length ("pendant trois heures").
     QSet<QString> frenchLength;
+    // Words that name the start or the end of an activity before its clock ("Started at 10 in
+    // the morning", "Beginn 9 Uhr", "début 9 h", "koniec o 17"): the clock gives that side.
+    QSet<QString> opening;
+    QSet<QString> closing;
     // The words no expansion of a quoted clock takes in: the start, end and conjunction words but
     // "at" ("at 9 pm" is the whole clock).
     QSet<QString> stop;
@@ -89,6 +94,9 @@ const QString& eveningPattern();
 const QString& morningPattern();
 // What ends a written clock: a unit after its number or the last word of a day half.
 const QString& clockEndPattern();
+
+// A set of folded words, for the word tables.
+QSet<QString> setOf(std::initializer_list<const char16_t*> words);
 
 // Whether a word is a clock word that stands before its number ("godz", "godzina", "godzinie").
 bool isUnitBefore(const QString& word);

@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace kavel {
 
 namespace {
@@ -19,6 +21,34 @@ const AIEntryPattern& expression()
         u"(?i)(?<![\\p{L}\\p{N}])([0-9]{1,4})\\s*(minutes?|minuten?|minuty|minut|min|hours?|stunden?|heures?|godziny|godzin)"
         u"(?![\\p{L}\\p{N}])"));
     return pattern;
+}
+
+// A fraction of an hour, alone or after whole hours: "1/2 Stunde", "3/4 h", "2 1/2 hours", "2 and a
+// 1/2 hours", "przerwa 1/2 godziny". Its denominator is no number of hours.
+const AIEntryPattern& fractionExpression()
+{
+    static const AIEntryPattern pattern(QStringLiteral(
+        u"(?i)(?<![\\p{L}\\p{N}/.,])(?:([0-9]{1,2})\\s+(?:(?:and\\s+an?|and|und|et|i)\\s+)?)?([0-9]{1,2})\\s*/\\s*([0-9]{1,2})"
+        u"\\s*(hours?|stunden?|heures?|godziny|godzin|godzina|h)(?![\\p{L}\\p{N}])"));
+    return pattern;
+}
+
+std::optional<int> fractionMinutesOf(QStringView text, const AIEntryPattern::Match& match)
+{
+    const auto number = [&](size_t group) {
+        const auto [start, end] = match.groups[group];
+        return start < 0 ? 0 : text.sliced(start, end - start).toInt();
+    };
+    const int whole = number(0);
+    const int numerator = number(1);
+    const int denominator = number(2);
+    // Only a proper fraction of whole minutes: "1/3 h" is 20 minutes, "1/7 h" none.
+    if (numerator == 0 || denominator <= numerator || (numerator * 60) % denominator != 0)
+        return std::nullopt;
+    const int minutes = whole * 60 + numerator * 60 / denominator;
+    if (minutes < 1 || minutes > 1440)
+        return std::nullopt;
+    return minutes;
 }
 
 std::optional<int> minutesOf(QStringView text, const AIEntryPattern::Match& match)
@@ -56,9 +86,22 @@ struct Found {
 
 std::vector<Found> durationsOf(QStringView text)
 {
+    std::vector<Found> fractions;
+    for (const AIEntryPattern::Match& match : fractionExpression().findAll(text)) {
+        if (const auto minutes = fractionMinutesOf(text, match))
+            fractions.push_back({match.start, match.end, *minutes});
+    }
+    static const AIEntryPattern denominator(QStringLiteral(u"\\d\\s*/\\s*$"));
     std::vector<Found> out;
+    auto fraction = fractions.begin();
     for (const AIEntryPattern::Match& match : expression().findAll(text)) {
-        if (followsDecimalSeparator(text, match.start))
+        // In text order; a fraction holds the matches inside it ("2 Stunde" of "1/2 Stunde").
+        while (fraction != fractions.end() && fraction->start < match.start)
+            out.push_back(*fraction++);
+        // The digits after a decimal separator or a fraction's stroke are no whole duration.
+        if (followsDecimalSeparator(text, match.start) ||
+            denominator.matches(text.first(match.start).right(8)) ||
+            std::any_of(out.begin(), out.end(), [&](const Found& f) { return f.end > match.start; }))
             continue;
         const auto [unitStart, unitEnd] = match.groups[1];
         if (text.sliced(unitStart, unitEnd - unitStart).toString().toLower().startsWith(u"heure") &&
@@ -67,6 +110,7 @@ std::vector<Found> durationsOf(QStringView text)
         if (const auto minutes = minutesOf(text, match))
             out.push_back({match.start, match.end, *minutes});
     }
+    out.insert(out.end(), fraction, fractions.end());
     return out;
 }
 
@@ -80,6 +124,9 @@ QJsonObject AIEntryDurationEvidence::Phrase::toJson() const
 std::optional<int> AIEntryDurationEvidence::parse(QStringView quote)
 {
     const QString trimmed = unicode::trimmed(quote);
+    if (const auto fraction = fractionExpression().findFirst(trimmed);
+        fraction && fraction->start == 0 && fraction->end == trimmed.size())
+        return fractionMinutesOf(trimmed, *fraction);
     const auto match = expression().findFirst(trimmed);
     if (!match || match->start != 0 || match->end != trimmed.size())
         return std::nullopt;
@@ -155,7 +202,10 @@ bool AIEntryDurationEvidence::frenchHoursAreClock(QStringView text, qsizetype st
         return true;
     const QStringView rest = text.sliced(end);
     const QString next = unicode::trimmed(rest.left(8));
-    if (!next.isEmpty() && next.front().isDigit())
+    // Minutes follow, in digits or words: "15 heures 30", "dix heures trente-cinq".
+    const QString minutes = after.value(0);
+    if ((!next.isEmpty() && next.front().isDigit()) ||
+        (AIEntryClockWords::numberWords().isWord(minutes) && minutes != u"et" && minutes != u"un" && minutes != u"une"))
         return true;
     // A day half follows: "5 heures du matin", "3 heures de l'après-midi", "7 heures du soir",
     // "10h am", "8 h wieczorem".
@@ -168,10 +218,17 @@ bool AIEntryDurationEvidence::frenchHoursAreClock(QStringView text, qsizetype st
     static const AIEntryPattern dashThenClock(QStringLiteral(u"^\\s*[-–—]\\s*\\d"));
     if (dashThenClock.matches(rest))
         return true;
-    const qsizetype a = after.value(0) == u"jusqu" ? 1 : 0;
+    // "de huit heures jusqu'au point d'équipe": the hours start what lasts until an event.
+    if (after.value(0) == u"jusqu")
+        return true;
+    const qsizetype a = 0;
     const QString bound = after.value(a);
     const bool closes = bound == u"a" || bound == u"bis" || bound == u"to" || bound == u"until" || bound == u"do";
-    return closes && !after.value(a + 1).isEmpty() && after.value(a + 1).front().isDigit();
+    // "de 8 h à midi": noon is no clock the reading gives, but it closes the range all the same.
+    const QString other = after.value(a + 1);
+    return closes && !other.isEmpty() &&
+           (other.front().isDigit() || AIEntryClockWords::numberWords().isWord(other) || other == u"midi" ||
+            other == u"minuit");
 }
 
 } // namespace kavel

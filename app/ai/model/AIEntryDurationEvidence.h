@@ -11,8 +11,9 @@
 namespace kavel {
 
 // Explicit durations of the user's text ("30 Minuten", "2 Stunden", "45 min"): a whole number in
-// digits and a unit. Duration words ("eine Stunde", "half an hour") and fractions ("1,5 Stunden")
-// are not read.
+// digits and a unit, or a fraction of an hour, alone or after whole hours ("1/2 Stunde", "3/4 h",
+// "2 and a 1/2 hours"). Duration words ("eine Stunde", "half an hour") and decimals ("1,5
+// Stunden") are not read.
 namespace AIEntryDurationEvidence {
 
 struct Phrase {

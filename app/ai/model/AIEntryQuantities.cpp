@@ -1,5 +1,6 @@
 #include "ai/model/AIEntryQuantities.h"
 
+#include "ai/model/AIEntryClockNeighbours.h"
 #include "ai/model/AIEntryClockWords.h"
 #include "ai/model/AIEntryPattern.h"
 #include "foundation/core/Unicode.h"
@@ -273,14 +274,65 @@ void mark(QStringView text, std::vector<Token>& tokens)
             return true;
         return start > 1 && text[start - 1] == u' ' && text[start - 2].category() == QChar::Symbol_Currency;
     };
+    const auto written = [&](qsizetype t) {
+        return text.sliced(tokens[size_t(t)].start, tokens[size_t(t)].end - tokens[size_t(t)].start);
+    };
     const auto unitAfter = [&](qsizetype t) {
         if (t + 1 >= count || !unicode::trimmed(gapBefore(text, tokens, t + 1)).isEmpty())
             return false;
         const Token& next = tokens[size_t(t + 1)];
-        if (isUnitWord(text.sliced(next.start, next.end - next.start)))
+        if (isUnitWord(written(t + 1)))
             return true;
         // "5 pour cent", "5 per cent".
         return (next.word == u"pour" || next.word == u"per") && t + 2 < count && tokens[size_t(t + 2)].word == u"cent";
+    };
+
+    // What may stand beside a clock's number is a closed set (AIEntryClockNeighbours); any other
+    // word after a bare number is what it counts ("bis 12 Seiten", "up to 4 tickets", "do 5 osób").
+    // A clock preposition says the number is a clock though a noun follows ("um 9 Daily"), as does
+    // a clock word or minute form before it ("9 Uhr 30", "Viertel nach 9").
+    static const QSet<QString> hourBefore{QStringLiteral("uhr"),  QStringLiteral("h"),
+                                          QStringLiteral("heure"), QStringLiteral("heures"),
+                                          QStringLiteral("halb"), QStringLiteral("nach"),
+                                          QStringLiteral("vor"),  QStringLiteral("past")};
+    const auto clockBefore = [&](qsizetype t) {
+        if (t == 0)
+            return false;
+        const QString& previous = tokens[size_t(t - 1)].word;
+        if (AIEntryClockNeighbours::isClockPreposition(previous) || hourBefore.contains(previous) ||
+            AIEntryClockWords::isUnitBefore(previous))
+            return true;
+        // "quarter to 9", "Viertel vor 9".
+        return previous == u"to" && t >= 2 &&
+               (tokens[size_t(t - 2)].word == u"quarter" || tokens[size_t(t - 2)].word == u"half");
+    };
+    const auto countedAfter = [&](qsizetype t) {
+        if (t + 1 >= count || !unicode::trimmed(gapBefore(text, tokens, t + 1)).isEmpty() || clockBefore(t))
+            return false;
+        const Token& next = tokens[size_t(t + 1)];
+        return !next.word.isEmpty() && !next.word.front().isDigit() &&
+               !AIEntryClockNeighbours::mayFollow(next.word, written(t + 1));
+    };
+    // A unit joined by a hyphen is an adjective of what is counted ("12-seitiger", "2-godzinnego",
+    // "4-hour"), and so is a number whose hyphen waits for the unit of the next ("3- to 4-hour").
+    static const AIEntryPattern suspendedHyphen(QStringLiteral(u"^-\\s+$"));
+    const auto compoundAfter = [&](qsizetype t) {
+        if (t + 1 >= count)
+            return false;
+        const QStringView gap = gapBefore(text, tokens, t + 1);
+        const Token& next = tokens[size_t(t + 1)];
+        if (next.word.isEmpty() || next.word.front().isDigit())
+            return false;
+        if (suspendedHyphen.matches(gap))
+            return true;
+        return gap == u"-" && !AIEntryClockNeighbours::mayFollow(next.word, written(t + 1));
+    };
+    // A noun before the number numbers it: "Seite 10 bis 12", "week 12 to 14", "Zimmer 3 bis 5".
+    const auto namedBefore = [&](qsizetype t) {
+        if (t == 0 || !AIEntryClockNeighbours::namesNumber(tokens[size_t(t - 1)].word))
+            return false;
+        const QString gap = unicode::trimmed(gapBefore(text, tokens, t));
+        return gap.isEmpty() || gap == u".";
     };
 
     // A currency code before the number: "CHF 5", "EUR 10 bis 12".
@@ -326,6 +378,8 @@ void mark(QStringView text, std::vector<Token>& tokens)
             continue;
         const bool digits = isDigits(first.word);
         marked[r] = run.glued || signAfter(run.last) || unitAfter(run.last) ||
+                    (digits && run.first == run.last && !run.decimal &&
+                     (countedAfter(run.first) || compoundAfter(run.first) || namedBefore(run.first))) ||
                     (digits && (run.decimal || signBefore(first.start) || codeBefore(run.first) ||
                                 numeratorAfter.matches(after(run.last)) ||
                                 denominatorBefore.matches(text.first(first.start).right(lookAhead)) ||

@@ -14,6 +14,9 @@ namespace kavel {
 // or when a unit follows it, apart or written onto its digits ("3kg"): a unit symbol of any prefix
 // ("kHz", "m²", "GB"), a currency code, or a unit, currency, multiplier or time-span word of any of
 // the four languages ("Meter", "degrés", "złotych", "Mio.", "millions", "Tage", "jours", "lat").
+// Those lists are only the quick way: a bare number followed by any word that may not stand beside
+// a clock (AIEntryClockNeighbours) counts what that word names, a noun before it numbers it, and a
+// unit joined by a hyphen makes an adjective of it ("12-seitiger").
 // The other side of a range one side of which is a quantity is one too ("von 19 bis 24 Euro",
 // "zwischen 3 und 5 km", "from 2 to 3kg").
 namespace AIEntryQuantities {

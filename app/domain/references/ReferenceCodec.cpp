@@ -95,6 +95,9 @@ std::vector<Part> parts(QStringView text)
 
 QString plainText(QStringView text)
 {
+    // Most texts hold no reference; those need no reading.
+    if (!text.contains(u'#') && !text.contains(u'@'))
+        return text.toString();
     QString out;
     out.reserve(text.size());
     for (const Part& part : parts(text)) {

@@ -21,9 +21,12 @@ QString TimelineLogic::format(std::int64_t minute)
     std::int64_t reduced = minute % 1440;
     if (reduced < 0)
         reduced += 1440;
-    return QStringLiteral("%1:%2")
-        .arg(reduced / 60, 2, 10, QLatin1Char('0'))
-        .arg(reduced % 60, 2, 10, QLatin1Char('0'));
+    // By hand: exports write two of these in every entry's row, and arg() parses its pattern each time.
+    const auto digit = [](std::int64_t n) { return char16_t(u'0' + n % 10); };
+    const std::int64_t hours = reduced / 60;
+    const std::int64_t minutes = reduced % 60;
+    const char16_t text[5] = {digit(hours / 10), digit(hours), u':', digit(minutes / 10), digit(minutes)};
+    return QString(reinterpret_cast<const QChar*>(text), 5);
 }
 
 QString TimelineLogic::durationLabel(std::int64_t minutes)

@@ -1,41 +1,40 @@
-// The process entry: the application object, the application's own start-up, the event loop.
+// The process entry: the command line, the application object, the application's own start-up,
+// the event loop.
 #include "shell/KavelWorklogApp.h"
-
-#include "foundation/l10n/TranslationCatalog.h"
-#include "ui/appearance/SystemFontsPreload.h"
+#include "shell/LaunchArguments.h"
+#include "shell/ProcessStart.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
-    // The texts are read beside the window system's start, which needs none of them.
-    kavel::TranslationCatalog::preload();
-    // So is the font configuration, which the first window's first text needs.
-    kavel::SystemFontsPreload::start();
-    // The X platform takes the startup id out of the environment; a later launch hands it on.
-    const QString activationToken = kavel::launchActivationToken();
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("KavelWorklog"));
-    QApplication::setOrganizationName(QStringLiteral("KavelWorklog"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("kavelworklog"));
-    // Done by now on any machine with a second core; from here on text may be measured.
-    kavel::SystemFontsPreload::wait();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const kavel::LaunchArguments launch = kavel::LaunchArguments::parse(arguments);
+    // A text asked for is printed before anything starts: no window, no window system needed.
+    if (launch.action != kavel::LaunchArguments::Action::run) {
+        const QString text = launch.action == kavel::LaunchArguments::Action::showHelp
+                                 ? kavel::LaunchArguments::usage(QFileInfo(arguments.value(0)).fileName())
+                                 : kavel::LaunchArguments::version();
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
 
-    // Unknown arguments are left alone: a desktop launcher may pass its own.
-    QCommandLineParser parser;
-    const QCommandLineOption quickCapture(QString::fromUtf16(kavel::quickCaptureSwitch));
-    parser.addOption(quickCapture);
-    parser.parse(QCoreApplication::arguments());
-
+    kavel::ProcessStart start(argc, argv);
     kavel::KavelWorklogAppOptions options;
-    options.activationToken = activationToken;
-    if (parser.isSet(quickCapture))
-        options.launchRequest = kavel::LaunchRequest::quickCapture;
+    options.activationToken = start.activationToken();
+    options.launchRequest = launch.request;
     kavel::KavelWorklogApp app(std::move(options));
     if (app.exitStatus())
         return *app.exitStatus();
-    app.stopEventLoopOnRequest(application);
+    app.stopEventLoopOnRequest(start.application());
+    // The first window is made in the event loop, and its first text needs the fonts.
+    kavel::ProcessStart::awaitFonts();
     const int status = QApplication::exec();
     return status;
 }

@@ -196,7 +196,7 @@ DayOutcome countDay(const RangeContext& c, QDate date, Date key)
         }
         const std::set<QString> projects(item.projects->begin(), item.projects->end());
         if (!c.query.allocationID || (block.kind == BlockKind::logged && net >= 1))
-            out.entries.push_back({key, block, net, projects});
+            out.entries.push_back({key, block, net, projects, *item.references});
         if (net >= 1) {
             for (const ReferenceCodec::IdentifiedReference& r : *item.references) {
                 ReferenceTime& t = out.referenceTime(r);
@@ -205,6 +205,9 @@ DayOutcome countDay(const RangeContext& c, QDate date, Date key)
             }
         }
     }
+    // In the result's order already, so that the range only strings the days together.
+    if (!std::is_sorted(out.entries.begin(), out.entries.end(), entryComesBefore))
+        std::sort(out.entries.begin(), out.entries.end(), entryComesBefore);
     return out;
 }
 
@@ -249,10 +252,13 @@ StatisticsResult calculateRange(const StatisticsPreparedLog& log, const Statisti
 
     std::map<QString, std::int64_t> allocation;
     std::map<QString, StatisticsReferenceTotal> totals;
+    std::size_t entries = 0;
+    result.days.reserve(outcomes.size());
     for (DayOutcome& day : outcomes) {
         // A cancelled calculation keeps the days counted before the first one it skipped.
         if (!day.counted)
             return result;
+        entries += day.entries.size();
         result.summary += day.summary;
         result.minutes += day.minutes;
         result.meetingMinutes += day.meetingMinutes;
@@ -276,8 +282,11 @@ StatisticsResult calculateRange(const StatisticsPreparedLog& log, const Statisti
             total.projectIDs.insert(time.projectIDs.begin(), time.projectIDs.end());
         }
         result.days.push_back(std::move(day.day));
-        std::move(day.entries.begin(), day.entries.end(), std::back_inserter(result.entries));
     }
+    // Each day's entries are in order and the days ascend: newest day first is the days reversed.
+    result.entries.reserve(entries);
+    for (auto day = outcomes.rbegin(); day != outcomes.rend(); ++day)
+        std::move(day->entries.begin(), day->entries.end(), std::back_inserter(result.entries));
 
     result.allocations = StatisticsAllocation::list(allocation, log.referenceNames);
     std::sort(result.allocations.begin(), result.allocations.end(), allocationComesBefore);
@@ -296,7 +305,6 @@ StatisticsResult calculateRange(const StatisticsPreparedLog& log, const Statisti
         else
             result.people.push_back(std::move(total));
     }
-    std::sort(result.entries.begin(), result.entries.end(), entryComesBefore);
     return result;
 }
 

@@ -2,11 +2,14 @@
 
 #include "foundation/core/Date.h"
 #include "domain/models/TimeBlock.h"
+#include "domain/references/ReferenceCodec.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace kavel {
 
@@ -21,6 +24,9 @@ struct StatisticsEntry {
     std::int64_t netMinutes = 0;
     // The project tags among the entry's references.
     std::set<QString> projectIDs;
+    // The references of the block's title and note as the calculation read them, so that an
+    // export need not read every entry again; none for an entry made without a calculation.
+    std::optional<std::vector<ReferenceCodec::IdentifiedReference>> references;
 
     friend bool operator==(const StatisticsEntry&, const StatisticsEntry&) = default;
 };

@@ -10,10 +10,12 @@
 #include "foundation/l10n/CountText.h"
 #include "ui/export/CsvText.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace kavel {
 
@@ -39,7 +41,57 @@ Row row(const QString& rowType, std::initializer_list<std::pair<Column, QString>
 QString integer(std::int64_t n) { return QString::number(n); }
 
 // Machine-readable: "yyyy-MM-dd" of the day in the zone that made the keys.
-QString dayCell(Date day, const Calendar& calendar) { return calendar.localDate(day).toString(u"yyyy-MM-dd"); }
+QString dayText(QDate date)
+{
+    // Written by hand where four digits hold the year: the formatter's general path costs more than
+    // the rest of an entry's row.
+    if (date.year() < 1000 || date.year() > 9999)
+        return date.toString(u"yyyy-MM-dd");
+    const auto digit = [](int n) { return char16_t(u'0' + n % 10); };
+    const int y = date.year();
+    const char16_t text[10] = {digit(y / 1000), digit(y / 100), digit(y / 10), digit(y), u'-',
+                               digit(date.month() / 10), digit(date.month()), u'-',
+                               digit(date.day() / 10), digit(date.day())};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
+QString dayCell(Date day, const Calendar& calendar) { return dayText(calendar.localDate(day)); }
+
+// The day cells of a run of rows: the entries of one day follow each other, and finding the local
+// day of a key is the dear part.
+class DayCells {
+public:
+    explicit DayCells(const Calendar& calendar) : m_calendar(calendar) {}
+
+    const QString& operator()(Date day)
+    {
+        if (!m_day || *m_day != day) {
+            m_day = day;
+            m_text = dayCell(day, m_calendar);
+        }
+        return m_text;
+    }
+
+private:
+    const Calendar& m_calendar;
+    std::optional<Date> m_day;
+    QString m_text;
+};
+
+// Plain texts by their source: a log repeats its titles (and often its notes) many times over.
+class PlainTexts {
+public:
+    const QString& operator()(const QString& source)
+    {
+        auto found = m_texts.constFind(source);
+        if (found == m_texts.cend())
+            found = m_texts.insert(source, ReferenceCodec::plainText(source));
+        return *found;
+    }
+
+private:
+    QHash<QString, QString> m_texts;
+};
 
 QString dayRange(const StatisticsDateRange& range, const Calendar& calendar)
 {
@@ -56,8 +108,12 @@ QByteArray StatisticsExporter::csv(const StatisticsResult& result, bool includeN
 {
     const Calendar& calendar = result.calendar;
     const QString mode = title(result.query.mode);
-    // Rows go straight into the file's text: with entries a file may hold many thousand.
-    CsvText file(qsizetype(result.days.size() + (includeEntries ? result.entries.size() : 0)) * 160);
+    // Rows go straight into the file's text: with entries a file may hold many thousand. Room for
+    // more than most rows take, so that a long file is not copied as it grows; what is not written
+    // is never touched.
+    const std::size_t rows = 32 + result.days.size() + result.allocations.size() + result.projects.size() +
+                             result.tags.size() + result.people.size();
+    CsvText file(qsizetype(rows * 128 + (includeEntries ? result.entries.size() * 320 : 0)));
     const auto add = [&file](const Row& r) {
         for (const QString& cell : r)
             file.cell(cell);
@@ -145,6 +201,9 @@ QByteArray StatisticsExporter::csv(const StatisticsResult& result, bool includeN
 
     if (includeEntries) {
         const QString entryType = l10n(u"Entry");
+        DayCells days(calendar);
+        PlainTexts plain;
+        std::vector<ReferenceCodec::IdentifiedReference> readHere;
         for (const StatisticsEntry& entry : result.entries) {
             const TimeBlock& b = entry.block;
             std::vector<QString> projectIDs(entry.projectIDs.begin(), entry.projectIDs.end());
@@ -155,28 +214,21 @@ QByteArray StatisticsExporter::csv(const StatisticsResult& result, bool includeN
                 const auto name = result.referenceNames.find(id);
                 projects << (name != result.referenceNames.end() ? name->second : id);
             }
-            // Each text is read once. The references of the note count even when the note itself
-            // is left out; title and note read apart give what their lines joined give.
-            const ReferenceCodec::Reading title = ReferenceCodec::read(b.title);
-            const ReferenceCodec::Reading note = ReferenceCodec::read(b.note);
+            // The references of the note count even when the note itself is left out. The
+            // calculation read them already; an entry made without one is read here.
+            if (!entry.references)
+                readHere = ReferenceCodec::identifiedReferences(QString(b.title + u'\n' + b.note));
             QStringList tags;
             QStringList people;
-            std::vector<const QString*> ids;
-            for (const ReferenceCodec::Reading* text : {&title, &note}) {
-                for (const ReferenceCodec::IdentifiedReference& r : text->references) {
-                    if (std::any_of(ids.begin(), ids.end(), [&](const QString* id) { return *id == r.id; }))
-                        continue;
-                    ids.push_back(&r.id);
-                    (r.reference.kind == ReferenceKind::project ? tags : people) << referenceText(r.reference);
-                }
-            }
-            add(row(entryType, {{date, dayCell(entry.day, calendar)},
+            for (const ReferenceCodec::IdentifiedReference& r : entry.references ? *entry.references : readHere)
+                (r.reference.kind == ReferenceKind::project ? tags : people) << referenceText(r.reference);
+            add(row(entryType, {{date, days(entry.day)},
                                            {from, TimelineLogic::format(b.startMinute)},
                                            {through, TimelineLogic::format(b.endMinute)},
                                            {minutesColumn, integer(b.lengthMinutes())},
                                            {net, integer(entry.netMinutes)},
-                                           {activity, title.plainText},
-                                           {notes, includeNotes ? note.plainText : QString()},
+                                           {activity, plain(b.title)},
+                                           {notes, includeNotes ? plain(b.note) : QString()},
                                            {projectsColumn, joined(projects)},
                                            {tagsColumn, joined(tags)},
                                            {peopleColumn, joined(people)},

@@ -35,8 +35,6 @@ Preload& preload()
 void SystemFontsPreload::start()
 {
     Preload& state = preload();
-    // Only the library is called here, no Qt object: the thread that makes the application stays
-    // the first Qt sees.
     std::call_once(state.started, [&state] { state.reader = std::thread([] { FcInit(); }); });
 }
 

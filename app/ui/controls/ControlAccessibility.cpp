@@ -3,6 +3,8 @@
 #include "foundation/core/Unicode.h"
 #include "ui/controls/ComboBoxAccessible.h"
 #include "ui/controls/LineEditAccessible.h"
+#include "ui/controls/PopoverFrame.h"
+#include "ui/controls/ToneLabel.h"
 #include "ui/controls/WorklogOverlay.h"
 
 #include <QAbstractButton>
@@ -14,6 +16,8 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace kavel {
@@ -24,14 +28,18 @@ namespace {
 constexpr char tabSelectedProperty[] = "kavelTabSelected";
 // Set on a button that switches something on and off: whether it is on.
 constexpr char toggledOnProperty[] = "kavelToggledOn";
+// Set on a button that is one choice of a segmented row: whether it is the one picked.
+constexpr char choiceSelectedProperty[] = "kavelChoiceSelected";
 // Set on a spin box once a text written into it is read as below.
 constexpr char readsWrittenTextProperty[] = "kavelReadsWrittenText";
 
 // Qt's interface of a spin box sets a text written through it as a program does: the box takes
 // it where it reads as a value, and otherwise shows it while keeping its value, until the field is
-// left, which a field the keyboard is not in never is. Such a text is read at once: the box takes
-// it or shows its value again. The field the keyboard is in keeps it as typed, unless it is no
-// text typing could make. The box's own updates of its text come with the line's signals blocked.
+// left, which a reader that writes again and again may never do. Such a text is read at once,
+// whether or not the keyboard is in the field: the box takes it or shows its value again. Only
+// what the keyboard types (the line tells it as an edit, just before the change) stays as typed
+// while the field has the focus, unless it is no text typing could make. The box's own updates of
+// its text come with the line's signals blocked.
 void readWrittenText(QAbstractSpinBox* box)
 {
     if (box->property(readsWrittenTextProperty).isValid())
@@ -40,11 +48,13 @@ void readWrittenText(QAbstractSpinBox* box)
     if (!line)
         return;
     box->setProperty(readsWrittenTextProperty, true);
-    QObject::connect(line, &QLineEdit::textChanged, box, [box, line](const QString& text) {
+    auto typed = std::make_shared<bool>(false);
+    QObject::connect(line, &QLineEdit::textEdited, box, [typed] { *typed = true; });
+    QObject::connect(line, &QLineEdit::textChanged, box, [box, line, typed](const QString& text) {
         QString written = text;
         int position = line->cursorPosition();
         const QValidator::State state = box->validate(written, position);
-        if (box->hasFocus() && state != QValidator::Invalid)
+        if (std::exchange(*typed, false) && box->hasFocus() && state != QValidator::Invalid)
             return;
         // A short form reads as leaving the field reads it ("9:5" as 09:05); the rest is refused.
         if (state == QValidator::Intermediate)
@@ -86,6 +96,8 @@ public:
             return button()->text().isEmpty() ? QAccessible::Graphic : QAccessible::StaticText;
         if (button()->property(tabSelectedProperty).isValid())
             return QAccessible::PageTab;
+        if (choice())
+            return QAccessible::RadioButton;
         if (button()->isCheckable())
             return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
         if (toggle())
@@ -113,8 +125,10 @@ public:
     {
         QAccessible::State s = QAccessibleWidget::state();
         const QAbstractButton* b = button();
-        s.checkable = b->isCheckable() || toggle();
-        s.checked = toggle() ? b->property(toggledOnProperty).toBool() : b->isChecked();
+        s.checkable = b->isCheckable() || toggle() || choice();
+        s.checked = toggle()   ? b->property(toggledOnProperty).toBool()
+                    : choice() ? b->property(choiceSelectedProperty).toBool()
+                               : b->isChecked();
         s.pressed = b->isDown();
         if (const QVariant tab = b->property(tabSelectedProperty); tab.isValid()) {
             s.selectable = true;
@@ -122,7 +136,26 @@ public:
         }
         if (const auto* push = qobject_cast<const QPushButton*>(b))
             s.defaultButton = push->isDefault();
+        if (PopoverFrame::opensOne(b)) {
+            s.expandable = true;
+            s.expanded = PopoverFrame::shownFrom(b) != nullptr;
+        }
         return s;
+    }
+
+    // The popover shown from the button is its child while it shows.
+    int childCount() const override { return PopoverFrame::shownFrom(button()) ? 1 : QAccessibleWidget::childCount(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (PopoverFrame* shown = PopoverFrame::shownFrom(button()))
+            return index == 0 ? QAccessible::queryAccessibleInterface(shown) : nullptr;
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (PopoverFrame* shown = PopoverFrame::shownFrom(button()))
+            return child && child->object() == shown ? 0 : -1;
+        return QAccessibleWidget::indexOfChild(child);
     }
 
     QStringList actionNames() const override
@@ -149,6 +182,7 @@ public:
 private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
     bool toggle() const { return button()->property(toggledOnProperty).isValid(); }
+    bool choice() const { return button()->property(choiceSelectedProperty).isValid(); }
     // A button drawn as a picture (a title with its symbol, a symbol alone) that neither the
     // pointer nor the keyboard can press: a reader meets it as the text or the image it shows.
     bool picture() const
@@ -157,10 +191,28 @@ private:
     }
 };
 
+// A popover as the child of the control it is shown from (see PopoverFrame::setOpener).
+class PopoverAccessible final : public QAccessibleWidget {
+public:
+    explicit PopoverAccessible(PopoverFrame* frame) : QAccessibleWidget(frame, QAccessible::Dialog) {}
+
+    QAccessibleInterface* parent() const override
+    {
+        if (QWidget* opener = static_cast<PopoverFrame*>(widget())->opener())
+            return QAccessible::queryAccessibleInterface(opener);
+        return QAccessibleWidget::parent();
+    }
+};
+
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
 {
     if (auto* overlay = qobject_cast<WorklogOverlay*>(object))
         return new QAccessibleWidget(overlay, QAccessible::Dialog);
+    if (auto* popover = qobject_cast<PopoverFrame*>(object))
+        return new PopoverAccessible(popover);
+    // A painted line of text reads as the label it is.
+    if (auto* label = qobject_cast<ToneLabel*>(object))
+        return new QAccessibleWidget(label, QAccessible::StaticText);
     // Met on the way up the class chain, so that a subclass's own factory answers first. A tool
     // button or a button with a menu keeps Qt's interface, whose actions open the menu.
     if (className == u"QAbstractButton" || className == u"QPushButton" || className == u"QCheckBox" ||
@@ -207,18 +259,33 @@ void setTabSelected(QAbstractButton* button, bool selected)
     }
 }
 
-void setToggledOn(QAbstractButton* button, bool on)
+namespace {
+
+// Sets a button's checked mark for assistive technology and tells it of a change.
+void markChecked(QAbstractButton* button, const char* property, bool on)
 {
-    const QVariant before = button->property(toggledOnProperty);
+    const QVariant before = button->property(property);
     if (before.isValid() && before.toBool() == on)
         return;
-    button->setProperty(toggledOnProperty, on);
+    button->setProperty(property, on);
     if (before.isValid() && QAccessible::isActive()) {
         QAccessible::State changed;
         changed.checked = true;
         QAccessibleStateChangeEvent event(button, changed);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+} // namespace
+
+void setToggledOn(QAbstractButton* button, bool on)
+{
+    markChecked(button, toggledOnProperty, on);
+}
+
+void setChoiceSelected(QAbstractButton* button, bool selected)
+{
+    markChecked(button, choiceSelectedProperty, selected);
 }
 
 void installAccessibleFactory(QAccessible::InterfaceFactory factory)

@@ -15,6 +15,10 @@ void setTabSelected(QAbstractButton* button, bool selected);
 // owner's to handle.
 void setToggledOn(QAbstractButton* button, bool on);
 
+// Marks a button as one choice of a row that picks one of a few (a segmented choice): assistive
+// technology meets it as a radio button, checked while it is the one picked.
+void setChoiceSelected(QAbstractButton* button, bool selected);
+
 // Installs a factory of accessible interfaces the first time it is asked for; safe to call often.
 void installAccessibleFactory(QAccessible::InterfaceFactory factory);
 
@@ -23,8 +27,8 @@ void installAccessibleFactory(QAccessible::InterfaceFactory factory);
 //   toggle action flips the checked state and nothing else);
 // - a combo box is named by its label and read by its current choice, and its actions open its list;
 // - a text written into a single-line field is taken as typed; written into a spin box, it is read
-//   at once (taken, or the value shown again), unless the keyboard is in the box and typing could
-//   still make it a value;
+//   at once (taken, or the value shown again); only what is typed in the box stays while typing
+//   could still make it a value;
 // - an in-window modal panel is a dialog, and a plain top-level widget a window or a dialog by its
 //   window type.
 // Safe to call often.

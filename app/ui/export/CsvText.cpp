@@ -69,7 +69,7 @@ QString CsvText::shown(QStringView fileText)
 
 QByteArray CsvText::bytes() const
 {
-    return QByteArrayLiteral("\xEF\xBB\xBF") + m_text.toUtf8();
+    return m_text.toUtf8();
 }
 
 } // namespace kavel

@@ -10,7 +10,12 @@ namespace kavel {
 // as a formula start with "'". Built in one piece, so that long files need no rows held first.
 class CsvText {
 public:
-    explicit CsvText(qsizetype expectedSize = 0) { m_text.reserve(expectedSize); }
+    explicit CsvText(qsizetype expectedSize = 0)
+    {
+        // The byte-order mark leads the text, so that the file is encoded in one piece.
+        m_text.reserve(expectedSize + 1);
+        m_text += QChar(0xFEFF);
+    }
 
     void cell(const QString& text);
     void endRow() { m_rowOpen = false; }

@@ -332,10 +332,13 @@ QWidget* ReportView::customRange()
     column->setContentsMargins(0, 0, 0, 0);
     auto* row = new QHBoxLayout;
     const auto picker = [row](const QString& label, const QString& name) {
-        row->addWidget(overlayLabel(label, 12));
+        QLabel* caption = overlayLabel(label, 12);
+        row->addWidget(caption);
         auto* edit = new DateField;
         edit->setObjectName(name);
         edit->setCalendarPopup(true);
+        // The caption names the field for a screen reader.
+        caption->setBuddy(edit);
         row->addWidget(edit);
         return edit;
     };

@@ -411,8 +411,10 @@ TEST_F(EntryWindow, EscapeGoesThroughTheCloseGuard)
     EXPECT_EQ(discardQuestions, 3);
 
     discard = true;
+    // The button asks on the next turn of the event loop, after its press is answered.
     anyButton("aiEntryClose").click();
-    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !sheet.isVisible(); }, 5000));
+    EXPECT_EQ(discardQuestions, 4);
     // Gone from the screen, the window no longer guards the store.
     EXPECT_FALSE(storeAIPrompts(*store).resolveAIChanges());
 }
@@ -743,6 +745,25 @@ TEST_F(EntryWindow, DiscardedProposalsStayGoneWhenTheNewRunFailsOrIsCancelled)
         EXPECT_FALSE(view->canApply());
         EXPECT_EQ(view->session().input(), account) << "the input stays, as the question said";
     }
+}
+
+// Cancel goes away with the run it ends: the keyboard goes back to the input, not on to the footer.
+TEST_F(EntryWindow, AfterCancelTheKeyboardIsInTheInput)
+{
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    ai.cloud->script = {answer};
+    view->session().setInput(account);
+    anyButton("aiEntryGenerate").click();
+    QPushButton& cancel = button("aiEntryCancel");
+    ASSERT_TRUE(cancel.isVisible());
+    cancel.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&cancel, Qt::Key_Space);
+    ASSERT_TRUE(generated());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(cancel.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), &input())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
 }
 
 // Tab walks the window as it reads: from the account through the review pane and its card to
@@ -1215,13 +1236,41 @@ TEST_F(EntryWindow, ThePromptsAndSourcesStayOnTheScreen)
     }
 }
 
+// A number that counts what follows it is no clock: the window's check sends back an answer that
+// quotes it, and the second answer's cards show the times the text says.
+TEST_F(EntryWindow, AnAnswerQuotingAQuantityAsAClockIsSentBack)
+{
+    const QString text = u"Korrektur bis 12 Seiten, Call um 14 Uhr, Lunch 11 to 1"_s;
+    const auto answer = [](const QString& correctionEnd) {
+        return entryAnswer({{u"2026-03-04"_s, u"Korrektur"_s, u""_s, QString(), correctionEnd, QString()},
+                            {u"2026-03-04"_s, u"Call"_s, u""_s, u"um 14 Uhr"_s, QString(), QString()},
+                            {u"2026-03-04"_s, u"Lunch"_s, u""_s, u"11"_s, u"1"_s, QString()}});
+    };
+    ai.cloud->script = {answer(u"bis 12"_s), answer(QString())};
+    view->session().setInput(text);
+    anyButton("aiEntryGenerate").click();
+    ASSERT_TRUE(generated());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->session().error(), std::nullopt);
+    ASSERT_EQ(view->session().requests().size(), 2u);
+    const QString first = view->session().requests().front().validation.value_or(QString());
+    EXPECT_TRUE(first.startsWith(u"Entry 1 end: provide endText as the COMPLETE exact clock phrase"_s)) << first.toStdString();
+    EXPECT_FALSE(first.contains(u"Entry 2"_s) || first.contains(u"Entry 3"_s)) << first.toStdString();
+    const std::vector<AIEntryProposal> proposals = view->session().proposals();
+    ASSERT_EQ(proposals.size(), 3u);
+    EXPECT_EQ(std::pair(proposals[0].start, proposals[0].end), std::pair(QString(), QString()));
+    EXPECT_EQ(proposals[1].start, u"14:00"_s);
+    EXPECT_EQ(std::pair(proposals[2].start, proposals[2].end), std::pair(u"11:00"_s, u"13:00"_s));
+}
+
 // An account whose clocks only the words around them tell apart: each card shows the time the text
 // says where the model's quote stands, and an end that is not after its start is marked.
 TEST_F(EntryWindow, EachCardShowsTheTimeTheTextSaysWhereItsQuoteStands)
 {
     const QString text = u"Anruf um 12 am Montag fuer 30 Minuten. Spotkanie od 14:15 do 15:45. Helpdesk 10 to 12 o'clock. "
                          u"Lunch 12 to 1. Review 9.30-10.30am. Planning on March 7 3 pm. Réunion à 9 h 05. "
-                         u"Termin ab 14,15 Uhr. Crash at 14:02:33.517. Pairing von 9 bis 5. Budget bis 2 Mio. Euro."_s;
+                         u"Termin ab 14,15 Uhr. Crash at 14:02:33.517. Pairing von 9 bis 5. Nachtschicht von 22 bis 6. "
+                         u"Call 8-9:30 Uhr. Budget bis 2 Mio. Euro."_s;
     const struct {
         const char16_t* title;
         const char16_t* start;
@@ -1239,7 +1288,9 @@ TEST_F(EntryWindow, EachCardShowsTheTimeTheTextSaysWhereItsQuoteStands)
         {u"Réunion", u"à 9 h 05", nullptr, nullptr, {"09:05", ""}, false},
         {u"Termin", u"ab 14,15 Uhr", nullptr, nullptr, {"14:15", ""}, false},
         {u"Crash", u"at 14:02:33.517", nullptr, nullptr, {"14:02", ""}, false},
-        {u"Pairing", u"von 9", u"bis 5", nullptr, {"09:00", "05:00"}, true},
+        {u"Pairing", u"von 9", u"bis 5", nullptr, {"09:00", "17:00"}, false},
+        {u"Nachtschicht", u"von 22", u"bis 6", nullptr, {"22:00", "06:00"}, true},
+        {u"Call", u"8", u"9:30 Uhr", nullptr, {"08:00", "09:30"}, false},
     };
     std::vector<QStringList> columns;
     const auto cell = [](const char16_t* phrase) { return phrase ? QString::fromUtf16(phrase) : QString(); };

@@ -119,8 +119,8 @@ TEST(AIEntryClockEvidence, FindsThePhrasesOfDictatedAccounts)
         {u"Meeting 9:30, danach Mails", {phrase(u"9:30", "09:30")}},
         {u"9:30 Standup und 9:30 Retro", {phrase(u"9:30", "09:30"), phrase(u"9:30", "09:30")}},
         {u"worked from 9 to 5 on the release",
-         {phrase(u"from 9", "09:00", "start"), phrase(u"5", "05:00", "end")}},
-        {u"von 9 bis 5 am Release", {phrase(u"von 9", "09:00", "start"), phrase(u"bis 5", "05:00", "end")}},
+         {phrase(u"from 9", "09:00", "start"), phrase(u"5", "17:00", "end")}},
+        {u"von 9 bis 5 am Release", {phrase(u"von 9", "09:00", "start"), phrase(u"bis 5", "17:00", "end")}},
         {u"call at 4pm, review until 5:30pm",
          {phrase(u"at 4pm", "16:00", "start"), phrase(u"until 5:30pm", "17:30", "end")}},
         {u"lunch 12 p.m. with the team", {phrase(u"12 p.m", "12:00")}},
@@ -235,7 +235,7 @@ TEST(AIEntryClockEvidence, FindsThePhrasesOfDictatedAccounts)
         {u"Pairing von 14 Uhr bis 4", {phrase(u"von 14 Uhr", "14:00", "start"), phrase(u"bis 4", "16:00", "end")}},
         {u"Atelier de 15h à 6h", {phrase(u"de 15h", "15:00", "start"), phrase(u"à 6h", "18:00", "end")}},
         {u"dyżur od 13 do 5", {phrase(u"od 13", "13:00", "start"), phrase(u"do 5", "17:00", "end")}},
-        {u"Pairing von 9 bis 5", {phrase(u"von 9", "09:00", "start"), phrase(u"bis 5", "05:00", "end")}},
+        {u"Pairing von 9 bis 5", {phrase(u"von 9", "09:00", "start"), phrase(u"bis 5", "17:00", "end")}},
         {u"Release from 9 pm to 1", {phrase(u"from 9 pm", "21:00", "start"), phrase(u"1", "01:00", "end")}},
         // Polish "a" closes a between-range; the French verb rule is French.
         {u"Konsultacje między 14 a 15", {phrase(u"między 14", "14:00", "start"), phrase(u"a 15", "15:00", "end")}},
@@ -925,6 +925,139 @@ TEST(AIEntryClockEvidence, TheEntryWindowsExampleReadsInEveryLanguage)
             times.append(p.time);
         EXPECT_EQ(times, QStringList({QStringLiteral("08:00"), QStringLiteral("12:00")}));
     }
+}
+
+// The sides of a range as written: an end below a start without a day half is on the afternoon's
+// clock for every start hour, a bare hour dashed to a clock with minutes starts the range, clocks
+// with seconds keep both sides, and a word that names the start or end gives the clock that side.
+TEST(AIEntryClockEvidence, ReadsBothSidesOfEveryWrittenRange)
+{
+    expectPhrases({
+        {u"Lunch 11 to 1", {phrase(u"11", "11:00", "start"), phrase(u"1", "13:00", "end")}},
+        {u"Review 10 until 2", {phrase(u"10", "10:00", "start"), phrase(u"until 2", "14:00", "end")}},
+        {u"Support 9 to 5 on the release", {phrase(u"9", "09:00", "start"), phrase(u"5", "17:00", "end")}},
+        {u"Mittag 11 bis 1", {phrase(u"11", "11:00", "start"), phrase(u"bis 1", "13:00", "end")}},
+        {u"Pause von 11 bis 1 Uhr", {phrase(u"von 11", "11:00", "start"), phrase(u"bis 1 Uhr", "13:00", "end")}},
+        {u"Déjeuner 11 à 1 heure", {phrase(u"11", "11:00", "start"), phrase(u"à 1 heure", "13:00", "end")}},
+        {u"Atelier de 10 à 2", {phrase(u"de 10", "10:00", "start"), phrase(u"à 2", "14:00", "end")}},
+        {u"Obiad od 11 do 1", {phrase(u"od 11", "11:00", "start"), phrase(u"do 1", "13:00", "end")}},
+        {u"Szkolenie 10 do 2", {phrase(u"10", "10:00", "start"), phrase(u"do 2", "14:00", "end")}},
+        // Twelve hours on would pass the start, or the start names its day half: as written.
+        {u"Nachtschicht von 22 bis 6", {phrase(u"von 22", "22:00", "start"), phrase(u"bis 6", "06:00", "end")}},
+        {u"Night shift 22 to 6", {phrase(u"22", "22:00", "start"), phrase(u"6", "06:00", "end")}},
+        // Two clocks of two activities are no range.
+        {u"Call um 9, Abgabe bis 5", {phrase(u"um 9", "09:00", "start"), phrase(u"bis 5", "05:00", "end")}},
+
+        {u"Call 8-9:30 Uhr", {phrase(u"8", "08:00", "start"), phrase(u"9:30 Uhr", "09:30", "end")}},
+        {u"Meeting 13-14:30", {phrase(u"13", "13:00", "start"), phrase(u"14:30", "14:30", "end")}},
+        {u"Sync 9-10:15", {phrase(u"9", "09:00", "start"), phrase(u"10:15", "10:15", "end")}},
+        {u"Call 8 – 9:30 am", {phrase(u"8", "08:00", "start"), phrase(u"9:30 am", "09:30", "end")}},
+        {u"Call 8-9.30 Uhr", {phrase(u"8", "08:00", "start"), phrase(u"9.30 Uhr", "09:30", "end")}},
+        {u"Réunion 8-9:30", {phrase(u"8", "08:00", "start"), phrase(u"9:30", "09:30", "end")}},
+        {u"Appel 9-10h30", {phrase(u"9", "09:00", "start"), phrase(u"10h30", "10:30", "end")}},
+        {u"Sesja 13–14:45", {phrase(u"13", "13:00", "start"), phrase(u"14:45", "14:45", "end")}},
+        {u"Tickets 9-10 erledigt", {}},
+        {u"Version 1-2:30", {}},
+
+        {u"Fenster 08:15:00-09:45:30", {phrase(u"08:15:00", "08:15", "start"), phrase(u"09:45:30", "09:45", "end")}},
+        {u"Backup 22:00:00-23:30:15", {phrase(u"22:00:00", "22:00", "start"), phrase(u"23:30:15", "23:30", "end")}},
+        {u"Fenêtre 08:15:00-09:45:30", {phrase(u"08:15:00", "08:15", "start"), phrase(u"09:45:30", "09:45", "end")}},
+        {u"Okno 08:15:00 - 09:45:30", {phrase(u"08:15:00", "08:15", "start"), phrase(u"09:45:30", "09:45", "end")}},
+        {u"Export 2025-03-14T09:45:00-05:00", {phrase(u"09:45:00", "09:45")}},
+
+        {u"Started at 10 in the morning", {phrase(u"Started at 10 in the morning", "10:00", "start")}},
+        {u"Began at 10 in the morning", {phrase(u"at 10 in the morning", "10:00", "start")}},
+        {u"Finished at 5 in the afternoon", {phrase(u"Finished at 5 in the afternoon", "17:00", "end")}},
+        {u"Beginn um 9 Uhr morgens", {phrase(u"Beginn um 9 Uhr morgens", "09:00", "start")}},
+        {u"Ende um 17 Uhr", {phrase(u"Ende um 17 Uhr", "17:00", "end")}},
+        {u"Début à 9 heures du matin", {phrase(u"Début à 9 heures du matin", "09:00", "start")}},
+        {u"Fin à 17 heures", {phrase(u"Fin à 17 heures", "17:00", "end")}},
+        {u"Początek o 9 rano", {phrase(u"Początek o 9 rano", "09:00", "start")}},
+        {u"Koniec o 17", {phrase(u"Koniec o 17", "17:00", "end")}},
+    });
+}
+
+// Beside a clock's number stand only a closed set of words; any other word after a bare number,
+// even one never seen, is what it counts, a noun before it numbers it, and a unit joined by a
+// hyphen makes an adjective of it. The other side of its range is a quantity too.
+TEST(AIEntryClockEvidence, ReadsANumberBesideAnyOtherWordAsAQuantity)
+{
+    expectPhrases({
+        // Words no table holds.
+        {u"bis 5 Schnurzelbrumps", {}},
+        {u"until 5 glorbnaks", {}},
+        {u"jusqu'à 5 zorglubs", {}},
+        {u"do 5 brzdąkaczy", {}},
+        // Counted nouns after a range word, with the range's other side.
+        {u"Wir waren bis 14 Leute im Raum", {}},
+        {u"Es kamen von 3 bis 7 Gäste", {}},
+        {u"up to 8 participants joined", {}},
+        {u"de 3 à 5 personnes", {}},
+        {u"od 3 do 5 osób", {}},
+        {u"do 10 uczestników", {}},
+        // A noun before the number numbers it.
+        {u"Kapitel 3 bis 5 gelesen", {}},
+        {u"KW 12 bis 14 geplant", {}},
+        {u"chapter 2 to 4 reviewed", {}},
+        {u"chapitre 2 à 4", {}},
+        {u"rozdział 2 do 4", {}},
+        // A unit joined by a hyphen.
+        {u"von 2- bis 3-stündigen Blöcken", {}},
+        {u"a 30-minute call", {}},
+        // Signs stay quantity marks.
+        {u"Temperatur bis 40 °C", {}},
+        {u"bis 30 % Rabatt", {}},
+        // The closed sets: clock words, day halves, small words, weekdays, capitals and verbs.
+        {u"von 9 bis 17 gearbeitet", {phrase(u"von 9", "09:00", "start"), phrase(u"bis 17", "17:00", "end")}},
+        {u"ab 8 im Büro", {phrase(u"ab 8", "08:00", "start")}},
+        {u"Daily um 9 mit dem Team", {phrase(u"um 9", "09:00", "start")}},
+        {u"bis 17 Uhr Support", {phrase(u"bis 17 Uhr", "17:00", "end")}},
+        {u"Review 9 Uhr 30 Kunde", {phrase(u"9 Uhr 30", "09:30")}},
+        {u"Viertel nach 9 Daily", {phrase(u"Viertel nach 9", "09:15")}},
+        {u"from 9 to 5 working on the release", {phrase(u"from 9", "09:00", "start"), phrase(u"5", "17:00", "end")}},
+        {u"worked from 10 to 12 with Anna", {phrase(u"from 10", "10:00", "start"), phrase(u"12", "12:00", "end")}},
+        {u"until 6 then home", {phrase(u"until 6", "06:00", "end")}},
+        {u"quarter to 9 standup", {phrase(u"quarter to 9", "08:45")}},
+        {u"Deploy at 9 UTC", {phrase(u"at 9", "09:00", "start")}},
+        {u"de 9 à 12 avec Léa", {phrase(u"de 9", "09:00", "start"), phrase(u"à 12", "12:00", "end")}},
+        {u"j'ai travaillé de 9 à 17 heures", {phrase(u"de 9", "09:00", "start"), phrase(u"à 17 heures", "17:00", "end")}},
+        {u"od 9 do 17 pracowałem", {phrase(u"od 9", "09:00", "start"), phrase(u"do 17", "17:00", "end")}},
+        {u"od 9 do 12 w biurze", {phrase(u"od 9", "09:00", "start"), phrase(u"do 12", "12:00", "end")}},
+    });
+}
+
+// A number with an hour unit after it is a length, not a clock; the unit before it or a clock
+// preposition keeps a clock.
+TEST(AIEntryClockEvidence, ReadsHoursAfterANumberAsALength)
+{
+    expectPhrases({
+        {u"Czas: 1 godzina 20 minut", {}},
+        {u"une pause de trois heures", {}},
+        {u"Réunion trois heures", {}},
+        {u"Telefonat 1/2 Stunde", {}},
+        {u"a 3/4 h break", {}},
+        {u"o godzinie 9", {phrase(u"o godzinie 9", "09:00")}},
+        {u"à trois heures", {phrase(u"à trois heures", "03:00", "end")}},
+        {u"Réunion de trois heures à cinq heures",
+         {phrase(u"de trois heures", "03:00", "start"), phrase(u"à cinq heures", "05:00", "end")}},
+        {u"rendez-vous à quinze heures trente", {phrase(u"à quinze heures trente", "15:30", "end")}},
+    });
+}
+
+// French "à" closes a range, and a range to noon keeps its start; alone before a clock whose
+// activity's length the sentence states, it gives no end.
+TEST(AIEntryClockEvidence, ReadsFrenchAAsAnEndOnlyWhereItCloses)
+{
+    expectPhrases({
+        {u"Réunion à 8 h 45 pendant 30 minutes", {phrase(u"à 8 h 45", "08:45")}},
+        {u"Appel à 14 heures, 20 minutes", {phrase(u"à 14 heures", "14:00")}},
+        {u"Réunion à 9 h avec Léa", {phrase(u"à 9 h", "09:00", "end")}},
+        {u"Atelier de 9 h à 11 h, 30 minutes de pause",
+         {phrase(u"de 9 h", "09:00", "start"), phrase(u"à 11 h", "11:00", "end")}},
+        {u"Support de 8 h à midi", {phrase(u"de 8 h", "08:00", "start")}},
+        {u"Support de 8 heures à midi", {phrase(u"de 8 heures", "08:00", "start")}},
+        {u"Astreinte de 20 h à minuit", {phrase(u"de 20 h", "20:00", "start")}},
+    });
 }
 
 } // namespace KAVEL_TEST_SCOPE

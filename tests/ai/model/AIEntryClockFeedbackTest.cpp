@@ -179,6 +179,76 @@ TEST(AIEntryClockFeedback, ChecksAnswersAgainstRangesOfBareHoursAndGermanAm)
     }
 }
 
+// The check takes each side of a range as the reading does, in each language.
+TEST(AIEntryClockFeedback, AcceptsBothSidesOfARangeAsWritten)
+{
+    const struct {
+        const char16_t* text;
+        AIEntryProposal proposal;
+        std::optional<QString> line;
+    } cases[] = {
+        {u"Lunch 11 to 1", proposal(u"11:00"_s, u"11"_s, u"13:00"_s, u"1"_s), std::nullopt},
+        {u"Lunch 11 to 1", proposal(u"11:00"_s, u"11"_s, u"01:00"_s, u"1"_s), lineD(1, u"end"_s, u"1"_s, u"13:00"_s)},
+        {u"Mittag 11 bis 1", proposal(u"11:00"_s, u"11"_s, u"13:00"_s, u"bis 1"_s), std::nullopt},
+        {u"Déjeuner 11 à 1 heure", proposal(u"11:00"_s, u"11"_s, u"13:00"_s, u"à 1 heure"_s), std::nullopt},
+        {u"Obiad od 11 do 1", proposal(u"11:00"_s, u"od 11"_s, u"13:00"_s, u"do 1"_s), std::nullopt},
+        {u"Call 8-9:30 Uhr", proposal(u"08:00"_s, u"8"_s, u"09:30"_s, u"9:30 Uhr"_s), std::nullopt},
+        {u"Meeting 13-14:30", proposal(u"13:00"_s, u"13"_s, u"14:30"_s, u"14:30"_s), std::nullopt},
+        {u"Réunion 8-9:30", proposal(u"08:00"_s, u"8"_s, u"09:30"_s, u"9:30"_s), std::nullopt},
+        {u"Spotkanie 8-9:30", proposal(u"08:00"_s, u"8"_s, u"09:30"_s, u"9:30"_s), std::nullopt},
+        {u"Fenster 08:15:00-09:45:30", proposal(u"08:15"_s, u"08:15:00"_s, u"09:45"_s, u"09:45:30"_s), std::nullopt},
+        // A quoted quantity is no clock.
+        {u"Sprint until 3 Sprints", proposal(QString(), std::nullopt, u"03:00"_s, u"until 3"_s), lineB(1, u"end"_s)},
+        {u"Review bis 12 Seiten", proposal(QString(), std::nullopt, u"12:00"_s, u"bis 12"_s), lineB(1, u"end"_s)},
+        {u"Cartes de 10 à 12 pages", proposal(u"10:00"_s, u"de 10"_s, u"12:00"_s, u"à 12"_s),
+         lineB(1, u"start"_s) + u'\n' + lineB(1, u"end"_s)},
+        {u"Pakowanie do 5 osób", proposal(QString(), std::nullopt, u"05:00"_s, u"do 5"_s), lineB(1, u"end"_s)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(AIEntryClockEvidence::feedback({c.proposal}, QString::fromUtf16(c.text)), c.line);
+    }
+}
+
+// In an account of several activities a quote is read in the clock by its own activity's words:
+// complete in another activity's clock, it is still part of its own.
+TEST(AIEntryClockFeedback, ReadsAPartialQuoteInItsOwnActivitysClock)
+{
+    const QString text = u"Standup at half past 8, design review 10:30 to 11, call at 8 with Mira, mails at 10. "
+                         u"Daily um halb 9, Planung ab 9 Uhr. Réunion à 9 h 45, appel à 9 h."_s;
+    const auto titled = [](const QString& title, AIEntryProposal p) {
+        p.title = title;
+        return p;
+    };
+    const struct {
+        const char* name;
+        AIEntryProposal proposal;
+        std::optional<QString> line;
+    } cases[] = {
+        {"the standup's half past", titled(u"Standup"_s, proposal(u"08:00"_s, u"8"_s, QString(), std::nullopt)),
+         lineC(1, u"start"_s, u"8"_s, u"half past 8"_s)},
+        {"the review's minutes", titled(u"Design review"_s, proposal(u"10:00"_s, u"10"_s, u"11:00"_s, u"11"_s)),
+         lineC(1, u"start"_s, u"10"_s, u"10:30"_s)},
+        {"the call's own clock", titled(u"Call with Mira"_s, proposal(u"08:00"_s, u"8"_s, QString(), std::nullopt)),
+         std::nullopt},
+        {"the mails' own clock", titled(u"Mails"_s, proposal(u"10:00"_s, u"10"_s, QString(), std::nullopt)),
+         std::nullopt},
+        {"the daily's half", titled(u"Daily"_s, proposal(u"09:00"_s, u"9"_s, QString(), std::nullopt)),
+         lineC(1, u"start"_s, u"9"_s, u"halb 9"_s)},
+        {"the planning's own clock", titled(u"Planung"_s, proposal(u"09:00"_s, u"9"_s, QString(), std::nullopt)),
+         std::nullopt},
+        {"the meeting's minutes", titled(u"Réunion"_s, proposal(u"09:00"_s, u"9 h"_s, QString(), std::nullopt)),
+         lineC(1, u"start"_s, u"9 h"_s, u"9 h 45"_s)},
+        // Words the text does not have leave the quote to the clock that says it whole.
+        {"no words of the activity", titled(u"Arbeit"_s, proposal(u"08:00"_s, u"8"_s, QString(), std::nullopt)),
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AIEntryClockEvidence::feedback({c.proposal}, text), c.line);
+    }
+}
+
 TEST(AIEntryClockFeedback, TakesNoMinutesAfterADayHalfAndNoClockFromADecimal)
 {
     AIEntryProposal beforeEvent = proposal(QString(), u"at 1"_s, QString(), std::nullopt);

@@ -93,5 +93,36 @@ TEST(AIEntryDurationEvidence, ListsEveryDurationOfAnAccount)
     EXPECT_EQ(json::compact(Phrase{u"30 min"_s, 30}.toJson()), QByteArray(R"({"minutes":30,"text":"30 min"})"));
 }
 
+// A fraction or a mixed number before an hour unit is that part of an hour, never its
+// denominator as hours; quoted alone it reads the same.
+TEST(AIEntryDurationEvidence, ReadsAFractionOfAnHour)
+{
+    const struct {
+        const char16_t* text;
+        std::vector<Phrase> phrases;
+    } cases[] = {
+        {u"Telefonat 1/2 Stunde", {{u"1/2 Stunde"_s, 30}}},
+        {u"Review 2 1/2 Stunden", {{u"2 1/2 Stunden"_s, 150}}},
+        {u"a 3/4 hour break", {{u"3/4 hour"_s, 45}}},
+        {u"a 3/4 h break", {{u"3/4 h"_s, 45}}},
+        {u"2 and a 1/2 hours of review", {{u"2 and a 1/2 hours"_s, 150}}},
+        {u"1/3 h Mails, then 20 min calls", {{u"1/3 h"_s, 20}, {u"20 min"_s, 20}}},
+        {u"pause de 1/4 heure", {{u"1/4 heure"_s, 15}}},
+        {u"przerwa 1/2 godziny", {{u"1/2 godziny"_s, 30}}},
+        {u"spotkanie 1 i 1/2 godziny", {{u"1 i 1/2 godziny"_s, 90}}},
+        // No whole minutes, or no proper fraction: nothing, and never the denominator.
+        {u"1/7 h Mails", {}},
+        {u"3/2 Stunden", {}},
+        {u"1/2 min", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(AIEntryDurationEvidence::phrases(QString::fromUtf16(c.text)), c.phrases);
+        for (const Phrase& p : c.phrases)
+            EXPECT_EQ(AIEntryDurationEvidence::parse(p.text), p.minutes);
+    }
+    EXPECT_EQ(AIEntryDurationEvidence::parse(u"2 Stunde"_s), 120);
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel

@@ -194,7 +194,9 @@ TEST(AIEntryProposals, ARangesSideTakesTheDayHalfOnlyTheOtherNames)
         {"from 2", "bis zum Daily", {u"02:00"_s, QString()}},
         {"from 2 pm", "4:15", {u"14:00"_s, u"16:15"_s}},
         {"von 14 Uhr", "bis 4", {u"14:00"_s, u"16:00"_s}},
-        {"von 9", "bis 5", {u"09:00"_s, u"05:00"_s}},
+        {"von 9", "bis 5", {u"09:00"_s, u"17:00"_s}},
+        {"from 11", "until 1", {u"11:00"_s, u"13:00"_s}},
+        {"von 22", "bis 6", {u"22:00"_s, u"06:00"_s}},
         {"from 9 pm", "1", {u"21:00"_s, u"01:00"_s}},
     };
     for (const auto& c : cases) {
@@ -285,6 +287,34 @@ TEST(AIEntryProposals, ARangeQuotedWholeGivesEachSideItsClockFromTheText)
     // Without the text the phrase reads alone.
     EXPECT_EQ(failure(answer(R"([["2026-03-05","Support","","9 to 5 pm",null,null]])"), std::nullopt),
               u"start"_s + wrongPhrase);
+}
+
+// A part of an hour quoted as the duration gives the other boundary; its denominator is no
+// duration the text states.
+TEST(AIEntryProposals, AFractionOfAnHourGivesTheOtherBoundary)
+{
+    const struct {
+        const char16_t* text;
+        const char* row;
+        std::pair<QString, QString> times;
+    } cases[] = {
+        {u"Telefonat ab 9 Uhr 1/2 Stunde", R"(["2026-03-05","Telefonat","","ab 9 Uhr",null,"1/2 Stunde"])",
+         {u"09:00"_s, u"09:30"_s}},
+        {u"a 3/4 hour break from 12:00", R"(["2026-03-05","Break","","from 12:00",null,"3/4 hour"])",
+         {u"12:00"_s, u"12:45"_s}},
+        {u"review until 5 pm, 2 and a 1/2 hours", R"(["2026-03-05","Review","",null,"until 5 pm","2 and a 1/2 hours"])",
+         {u"14:30"_s, u"17:00"_s}},
+        {u"przerwa od 10:00, 1/2 godziny", R"(["2026-03-05","Przerwa","","od 10:00",null,"1/2 godziny"])",
+         {u"10:00"_s, u"10:30"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        const std::vector<AIEntryProposal> p = answer(QByteArray("[") + c.row + "]").proposals(QString::fromUtf16(c.text));
+        ASSERT_EQ(p.size(), 1u);
+        EXPECT_EQ(std::pair(p[0].start, p[0].end), c.times);
+    }
+    const AIEntryAnswer denominator = answer(R"([["2026-03-05","Telefonat","","ab 9 Uhr",null,"2 Stunde"]])");
+    EXPECT_EQ(failure(denominator, u"Telefonat ab 9 Uhr 1/2 Stunde"_s), badDuration);
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -6,7 +6,10 @@
 #include "settings/SettingsAgendaFixture.h"
 
 #include "ai/support/AIFakes.h"
+#include "settings/ReminderSettingsView.h"
 #include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreReports.h"
+#include "store/WorklogStoreSchedules.h"
 
 #include "foundation/l10n/AppLocalization.h"
 #include "settings/NumberPicker.h"
@@ -16,6 +19,7 @@
 #include "support/WidgetLookup.h"
 #include "support/XServerApplication.h"
 #include "ui/controls/ControlAccessibility.h"
+#include "workflows/reports/ReportView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -368,6 +372,80 @@ TEST_F(SettingsScreenReaderTest, ADateOrATimeWrittenIntoItsFieldIsKept)
     EXPECT_TRUE(reader().setTextContents(test::AccessibilityBus::path(day), QStringLiteral("31.02.2027")));
     EXPECT_EQ(reader().text(test::AccessibilityBus::path(day)), next.toString(QStringLiteral("dd.MM.yyyy")));
     EXPECT_EQ(day->date(), next);
+}
+
+// A reader's write into the field the keyboard is in is read at once, as one outside it is: a day
+// taken stays, and one that does not exist is put back, however many writes came before it. The
+// day the buttons act on is the one the field shows. (Qt's bridge answers every write with true.)
+TEST_F(SettingsScreenReaderTest, AWriteIntoTheFocusedDayFieldIsTakenOrPutBack)
+{
+    open(SettingsPane::workTime);
+    QApplication::setActiveWindow(view.get());
+    auto* day = find<QDateEdit>(QStringLiteral("scheduleExceptionDate"));
+    ASSERT_NE(day, nullptr);
+    const QString path = test::AccessibilityBus::path(day);
+    QTest::mouseClick(day, Qt::LeftButton, {}, QPoint(8, day->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([day] { return day->hasFocus(); }, 5000));
+
+    EXPECT_TRUE(reader().setTextContents(path, QStringLiteral("07.07.2027")));
+    EXPECT_EQ(day->date(), QDate(2027, 7, 7));
+    for (const QString& refused : {QStringLiteral("31.02.2027"), QStringLiteral("31.11.2026"),
+                                   QStringLiteral("07.07"), QStringLiteral("31.02.2027")}) {
+        SCOPED_TRACE(refused.toStdString());
+        reader().setTextContents(path, refused);
+        settle();
+        EXPECT_EQ(reader().text(path), QStringLiteral("07.07.2027"));
+        EXPECT_EQ(day->date(), QDate(2027, 7, 7));
+    }
+    // The field after the refused writes, to be looked at.
+    const QDir pictures(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
+    ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
+    EXPECT_TRUE(day->parentWidget()->grab().save(pictures.filePath(QStringLiteral("work-time-day-after-a-refused-write.png"))));
+    click(QStringLiteral("exceptionDayOff"));
+    const std::optional<DayWorkOverride> off =
+        storeSchedules(*store).dayWorkOverride(store->calendar().startOfDay(QDate(2027, 7, 7)));
+    ASSERT_TRUE(off.has_value());
+    EXPECT_FALSE(off->window.has_value());
+}
+
+// The reminders' display is a choice of two: a reader meets each as a radio button, checked while
+// it is the one in use. The activity record's custom range fields are named by their captions.
+TEST_F(SettingsScreenReaderTest, TheReminderDisplayChoiceAndTheRecordsRangeFieldsReadAsWhatTheyAre)
+{
+    {
+        ReminderSettingsView reminders(*store, nullptr);
+        reminders.show();
+        settle();
+        const QString card = test::AccessibilityBus::path(reminders.findChild<QWidget*>(QStringLiteral("reminderPresentationCard")));
+        const QString notification =
+            test::AccessibilityBus::path(reminders.findChild<QWidget*>(QStringLiteral("reminderPresentationNotification")));
+        for (const bool showsCard : {true, false, true}) {
+            SCOPED_TRACE(showsCard);
+            ReminderSettings settings = storeReminders(*store).reminderSettings();
+            settings.enabled = true;
+            settings.showsDesktopCard = showsCard;
+            storeReminders(*store).setReminderSettings(settings);
+            settle();
+            for (const auto& [path, picked] : {std::pair{card, showsCard}, std::pair{notification, !showsCard}}) {
+                EXPECT_EQ(reader().roleName(path), QStringLiteral("radio button"));
+                EXPECT_EQ(reader().has(path, test::AccessibilityBus::State::checked), picked);
+            }
+        }
+        EXPECT_EQ(reader().name(card), test::rendered(u"Erinnerungskarte"));
+    }
+    for (const AppLanguage each : {AppLanguage::de, AppLanguage::en, AppLanguage::fr, AppLanguage::pl}) {
+        AppLocalization::shared().setLanguage(each);
+        SCOPED_TRACE(toText(each).toStdString());
+        storeReports(*store).setReportPreferences({ReportRange::custom, QString(), false});
+        ReportView report(*store, fixture.clock, std::nullopt);
+        report.show();
+        settle();
+        for (const auto& [name, caption] : {std::pair{"reportCustomStart", u"Von"}, std::pair{"reportCustomEnd", u"Bis einschließlich"}}) {
+            auto* field = report.findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(field, nullptr) << name;
+            EXPECT_EQ(reader().name(test::AccessibilityBus::path(field)), test::rendered(caption)) << name;
+        }
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE

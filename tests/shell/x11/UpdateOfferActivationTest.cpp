@@ -61,7 +61,7 @@ struct UpdateOfferOnX : ::testing::Test {
     void SetUp() override
     {
         if (testDisplay().isEmpty())
-            GTEST_SKIP() << "no X server";
+            KAVEL_SKIP("no X server");
         ASSERT_FALSE(x.selectionOwned("WM_S0")) << "the server's own focus, with no window manager to ask";
         defaults.setString(OnboardingState::statusKey, OnboardingState::completeStatus);
         KavelWorklogAppOptions options;

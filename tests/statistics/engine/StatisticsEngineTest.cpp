@@ -277,6 +277,24 @@ TEST(StatisticsEngine, ReferencesReadForOtherDaysAreReadAnew)
     EXPECT_TRUE(r == fresh);
 }
 
+// The days are counted apart; the list still comes newest day first, each day in block order,
+// whatever order the day stores its blocks in.
+TEST(StatisticsEngine, EntriesComeNewestDayFirstThenInBlockOrder)
+{
+    TimeBlock late = entry(u"late"_s, 600, 660);
+    TimeBlock early = entry(u"early"_s, 540, 600);
+    TimeBlock twin = early;
+    twin.id = test::numberedId(0); // same times, smaller id text than every block made
+    test::LogBuilder log;
+    log.day(pastDay, {late, early, twin}).day(pastDay.addDays(1), {entry(u"next"_s, 480, 500)});
+    const StatisticsResult r =
+        StatisticsEngine::calculate(log.at(today, 12), customQuery(log.calendar, pastDay, pastDay.addDays(1)));
+    std::vector<QString> titles;
+    for (const StatisticsEntry& e : r.entries)
+        titles.push_back(e.block.title + (e.block.id == twin.id ? u"'"_s : QString()));
+    EXPECT_EQ(titles, (std::vector<QString>{u"next"_s, u"early'"_s, u"early"_s, u"late"_s}));
+}
+
 TEST(StatisticsEngine, ACancelledCalculationStopsBeforeItsNextDay)
 {
     test::LogBuilder log;

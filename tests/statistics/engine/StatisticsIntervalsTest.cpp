@@ -131,8 +131,9 @@ TEST(StatisticsOrderings, EntriesLatestDayFirstThenInBlockOrder)
     TimeBlock longer = entry(u"longer"_s, 540, 600);
     TimeBlock twin = longer;
     twin.id = test::numberedId(0); // smaller id text than every block made
-    std::vector<StatisticsEntry> list{{monday, early, 0, {}}, {tuesday, longer, 0, {}}, {tuesday, shorter, 0, {}},
-                                      {tuesday, twin, 0, {}}, {monday, shorter, 0, {}}};
+    std::vector<StatisticsEntry> list{{monday, early, 0, {}, {}}, {tuesday, longer, 0, {}, {}},
+                                      {tuesday, shorter, 0, {}, {}}, {tuesday, twin, 0, {}, {}},
+                                      {monday, shorter, 0, {}, {}}};
     std::sort(list.begin(), list.end(), StatisticsEngine::entryComesBefore);
     std::vector<std::pair<Date, QUuid>> order;
     for (const StatisticsEntry& e : list)

@@ -4,6 +4,8 @@
 #include "StatisticsExportFixtures.h"
 #include "support/TestSupport.h"
 
+#include "statistics/engine/StatisticsEngine.h"
+
 #include "foundation/core/Json.h"
 #include "foundation/l10n/AppLocalization.h"
 
@@ -169,6 +171,36 @@ TEST_F(StatisticsCsvTest, EntryRowsAreGuardedQuotedAndKeepTheirLines)
     EXPECT_TRUE(file.contains("\"Say \"\"hi\"\" #B\"")) << file.toStdString();
     EXPECT_TRUE(file.contains(";\"\";"));
     EXPECT_EQ(file.count("\r\n"), 20) << "21 rows; the line break inside the note is a plain LF";
+}
+
+// A calculation hands its entries over with the references it read; the file says what reading
+// each entry's title and note says.
+TEST_F(StatisticsCsvTest, ACalculatedResultWritesWhatItsEntriesTextsSay)
+{
+    const QDate day(2026, 3, 4);
+    test::LogBuilder log;
+    log.tags({u"#alpha"_s})
+        .day(day, {entry(u"#[Alpha] with @[Ann]"_s, 540, 600, BlockKind::logged, u"#[alpha] again, #[B\\]] and @[Bo]"_s),
+                   entry(u"plain"_s, 600, 630, BlockKind::logged, u"only @[Cy] here"_s),
+                   entry(u"#[Alpha]"_s, 630, 660, BlockKind::planned)})
+        .day(day.addDays(1), {entry(u"=sum #[Alpha]"_s, 480, 540, BlockKind::logged, u"\n-#[X]"_s)});
+    const StatisticsResult calculated = StatisticsEngine::calculate(
+        log.at({2026, 3, 10}, 12), test::customQuery(log.calendar, day, day.addDays(1)));
+    ASSERT_EQ(calculated.entries.size(), 4u);
+    StatisticsResult madeByHand = calculated;
+    for (StatisticsEntry& e : madeByHand.entries) {
+        ASSERT_TRUE(e.references.has_value());
+        e.references.reset();
+    }
+    for (const bool notes : {false, true}) {
+        const QByteArray file = StatisticsExporter::csv(calculated, notes, true);
+        EXPECT_EQ(file, StatisticsExporter::csv(madeByHand, notes, true));
+        const std::vector<QStringList> entries = rowsOf(read(calculated, notes, true), u"Entry"_s);
+        ASSERT_EQ(entries.size(), 4u);
+        EXPECT_EQ(entries[1][9], u"#Alpha | #B]"_s) << "the note's references, once by id";
+        EXPECT_EQ(entries[1][10], u"'@Ann | @Bo"_s);
+        EXPECT_EQ(entries[2][10], u"'@Cy"_s);
+    }
 }
 
 TEST_F(StatisticsCsvTest, OnlyTheRenderedTextsFollowTheLanguage)

@@ -45,7 +45,8 @@ inline StatisticsResult daysResult(QDate first, int days, std::function<std::int
 
 inline StatisticsEntry listed(QDate day, TimeBlock block, std::int64_t net, std::set<QString> projects = {})
 {
-    return {dayKey(day), std::move(block), net, std::move(projects)};
+    // Made by hand, without the references a calculation reads: the exports read them themselves.
+    return {dayKey(day), std::move(block), net, std::move(projects), std::nullopt};
 }
 
 // The rows of a CSV file as Python's csv module reads them (utf-8-sig, ";"); none without python3.

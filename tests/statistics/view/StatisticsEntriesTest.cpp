@@ -26,7 +26,7 @@ StatisticsEntry entry(int n, QDate day, std::int64_t start, std::int64_t end, co
     TimeBlock b = block(n, start, end);
     if (!title.isEmpty())
         b.title = title;
-    return {dayKey(day, berlin), b, end - start, {}};
+    return {dayKey(day, berlin), b, end - start, {}, std::nullopt};
 }
 
 std::vector<int> numbers(const std::vector<const StatisticsEntry*>& entries)

@@ -15,10 +15,12 @@
 #include "store/WorklogStoreSchedules.h"
 #include "store/WorklogStoreSections.h"
 #include "store/WorklogStoreStatistics.h"
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/ToneLabel.h"
 #include "ui/palette/Palette.h"
 #include "ui/controls/WorklogTextField.h"
 
+#include <QAccessible>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -506,6 +508,38 @@ TEST_F(StatisticsFiltersTest, DaysTypedIntoTheCustomDatesAreKeptKeyByKey)
         }
         QApplication::setPalette(Palette::qtPalette(AppearanceLook::light));
         view.reset();
+    }
+}
+
+// What a reader writes into "From" while the keyboard is in it, through the field's editable text
+// as the accessibility bus hands it on: a day is taken, one that does not exist is put back at
+// once, each time, and the range keeps the day the field shows.
+TEST_F(StatisticsFiltersTest, ADayWrittenByAReaderIsTakenOrPutBackAtOnce)
+{
+    installControlAccessibility();
+    ScopedLanguage german(AppLanguage::de);
+    ASSERT_NO_FATAL_FAILURE(openCustomDates(QDate(2026, 12, 21), QDate(2026, 12, 26)));
+    auto* from = find<QDateEdit>(QStringLiteral("statisticsCustomStart"));
+    ASSERT_NE(from, nullptr);
+    from->setFocus(Qt::MouseFocusReason);
+    settle();
+    ASSERT_TRUE(from->hasFocus());
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(from);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->editableTextInterface(), nullptr);
+    const auto write = [&](const QString& text) {
+        field->editableTextInterface()->replaceText(0, field->textInterface()->characterCount(), text);
+        settle();
+    };
+    write(QStringLiteral("20.12.2026"));
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().customStart, dayKey(QDate(2026, 12, 20)));
+    for (const QString& refused : {QStringLiteral("31.11.2026"), QStringLiteral("31.02.2027"), QStringLiteral("")}) {
+        SCOPED_TRACE(refused.toStdString());
+        write(refused);
+        EXPECT_EQ(field->textInterface()->text(0, field->textInterface()->characterCount()),
+                  QStringLiteral("20.12.2026"));
+        EXPECT_EQ(from->date(), QDate(2026, 12, 20));
+        EXPECT_EQ(storeStatistics(*store).statisticsQuery().customStart, dayKey(QDate(2026, 12, 20)));
     }
 }
 

@@ -1,5 +1,5 @@
-// A process that reads the font configuration on a thread of its own and, without waiting for it,
-// makes its application and measures text, as a slow machine's program may: the two reads of the
+// A process that makes its application, reads the font configuration on a thread of its own and,
+// without waiting for it, measures text, as a slow machine's program may: the two reads of the
 // configuration can meet, and Qt must still see every installed font and lay text out with them.
 #include "ui/appearance/SystemFontsPreload.h"
 
@@ -37,15 +37,14 @@ QSet<QString> trueTypeFamilies()
     return families;
 }
 
-TEST(SystemFontsPreload, TheApplicationMadeBesideTheReadFindsEveryInstalledFont)
+TEST(SystemFontsPreload, TextMeasuredBesideTheReadFindsEveryInstalledFont)
 {
-    kavel::SystemFontsPreload::start();
-    kavel::SystemFontsPreload::start();
-
     int argc = 1;
     char name[] = "kavel_fonts_preload_tests";
     char* argv[] = {name, nullptr};
     QGuiApplication application(argc, argv);
+    kavel::SystemFontsPreload::start();
+    kavel::SystemFontsPreload::start();
     // No wait: the first text may be measured while the preload still reads.
     const QFontMetrics metrics(QFont(QStringLiteral("DejaVu Sans"), 13));
     EXPECT_GT(metrics.horizontalAdvance(QStringLiteral("Neuer Eintrag")), 0);
@@ -63,7 +62,7 @@ TEST(SystemFontsPreload, TheApplicationMadeBesideTheReadFindsEveryInstalledFont)
 
 int main(int argc, char** argv)
 {
-    // Nothing of Qt's before the test: the preload begins before the application, as in the program.
+    // The test makes its own application: no font may be read before the preload begins.
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
