@@ -3,7 +3,11 @@
 #include "store/WorklogStoreAIProposals.h"
 
 #include "ai/model/AIEntryProposal.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 
 #include "ai/model/AIEntryTimeAnchor.h"
 #include "ai/model/AIValidationError.h"
@@ -160,11 +164,11 @@ bool WorklogStoreAIProposals::applyAIProposals(const std::vector<AIEntryProposal
                                                const WorklogDays& baseline)
 {
     WorklogStorePrivate& s = d;
-    if (s.m_commitActiveEditor)
-        s.m_commitActiveEditor();
+    if (s.m_editors->commitActiveEditor())
+        s.m_editors->commitActiveEditor()();
     s.flushPersistence();
-    if (s.m_persistenceErrorMessage)
-        throw AIValidationError::message(*s.m_persistenceErrorMessage);
+    if (s.m_banners->persistenceErrorMessage())
+        throw AIValidationError::message(*s.m_banners->persistenceErrorMessage());
     const std::vector<QString> issues = aiProposalIssues(proposals, baseline);
     if (!issues.empty())
         throw AIValidationError::message(QStringList(issues.begin(), issues.end()).join(u'\n'));
@@ -207,7 +211,7 @@ bool WorklogStoreAIProposals::applyAIProposals(const std::vector<AIEntryProposal
     next = next.normalized();
     s.fitEnteredDays(next.days);
 
-    if (s.m_saving->persistenceEnabled && !s.m_isDemoMode) {
+    if (s.m_saving->persistenceEnabled && !s.m_demo->isDemoMode()) {
         if (!s.m_saving->persistenceWritable)
             throw PersistenceFailure::unavailable(
                 l10n(u"Die Vorschläge wurden nicht übernommen, weil die Daten derzeit nicht gespeichert werden können."));
@@ -225,8 +229,8 @@ bool WorklogStoreAIProposals::applyAIProposals(const std::vector<AIEntryProposal
         after.push_back(s.undoSnapshot(day));
     s.recordUndo(std::move(before), std::move(after), std::move(added));
 
-    s.setSelectedDate(*affected.begin());
-    s.setSelectedBlockID(resolved.front().second.id);
+    s.m_selection->setSelectedDate(*affected.begin());
+    s.m_selection->setSelectedBlockID(resolved.front().second.id);
     s.schedulePersistence();
     s.flushPersistence();
     return true;

@@ -4,34 +4,31 @@
 
 namespace kavel {
 
-bool WorklogStoreActivity::isInteracting() const
-{
-    return d.isInteracting();
-}
+using Property = WorklogStoreProperty;
 
-void WorklogStoreActivity::setIsInteracting(bool value)
+bool WorklogStoreActivity::busy() const
 {
-    d.setIsInteracting(value);
+    return m_store.computeBusy();
 }
 
 bool WorklogStoreActivity::isRestoring() const
 {
-    return d.isRestoring();
+    return m_store.isRestoring();
 }
 
-bool WorklogStoreActivity::busy() const
+void WorklogStoreActivity::setIsInteracting(bool value)
 {
-    return d.busy();
+    m_store.assign(m_isInteracting, value, Property::isInteracting);
 }
 
-WorklogStoreActivity storeActivity(WorklogStore& store)
+WorklogStoreActivity& storeActivity(WorklogStore& store)
 {
-    return WorklogStoreActivity(storeData(store));
+    return *storeData(store).m_activity;
 }
 
-const WorklogStoreActivity storeActivity(const WorklogStore& store)
+const WorklogStoreActivity& storeActivity(const WorklogStore& store)
 {
-    return WorklogStoreActivity(const_cast<WorklogStorePrivate&>(storeData(store)));
+    return *storeData(store).m_activity;
 }
 
 } // namespace kavel

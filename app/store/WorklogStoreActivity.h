@@ -6,27 +6,30 @@ class WorklogStore;
 class WorklogStorePrivate;
 
 // Whether the user or the store is in the middle of something: a drag, a restore, or anything that
-// makes the store busy. A view over one store, made where it is needed (see WorklogStore.h).
+// makes the store busy. One per store, which holds it (see WorklogStore.h).
 class WorklogStoreActivity {
 public:
-    explicit WorklogStoreActivity(WorklogStorePrivate& data) : d(data) {}
+    explicit WorklogStoreActivity(WorklogStorePrivate& store) : m_store(store) {}
+    WorklogStoreActivity(const WorklogStoreActivity&) = delete;
+    WorklogStoreActivity& operator=(const WorklogStoreActivity&) = delete;
 
     // The user is in the middle of something: background work waits and disturbing actions refuse.
     bool busy() const;
 
     // Set and cleared by the timeline while a block is dragged or resized.
-    bool isInteracting() const;
+    bool isInteracting() const { return m_isInteracting; }
     void setIsInteracting(bool value);
 
     // A backup is being restored.
     bool isRestoring() const;
 
 private:
-    WorklogStorePrivate& d;
+    WorklogStorePrivate& m_store;
+    bool m_isInteracting = false;
 };
 
-// The facet of a store; of a const store, one that only reads.
-WorklogStoreActivity storeActivity(WorklogStore& store);
-const WorklogStoreActivity storeActivity(const WorklogStore& store);
+// Of a const store, one that only reads.
+WorklogStoreActivity& storeActivity(WorklogStore& store);
+const WorklogStoreActivity& storeActivity(const WorklogStore& store);
 
 } // namespace kavel

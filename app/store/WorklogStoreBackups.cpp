@@ -1,7 +1,12 @@
 // Scheduled backups of the last saved state, and restoring a backup document.
 #include "store/WorklogStoreBackups.h"
 
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSelection.h"
 
 #include "calendar/model/CalendarService.h"
 #include "foundation/core/NumberText.h"
@@ -22,10 +27,10 @@ void WorklogStoreBackups::runScheduledBackup(Date now, const Defaults& defaults)
     WorklogStorePrivate& s = d;
     if (!defaults.boolValue(WorklogStoreBackups::automaticBackupEnabledKey).value_or(false))
         return;
-    if (s.m_isDemoMode || s.busy() || s.m_dataOperationActive || s.m_isRestoring)
+    if (s.m_demo->isDemoMode() || s.busy() || s.m_dataOperationActive || s.m_isRestoring)
         return;
     // No scheduled backup while session-only: the saved state is not what the user sees.
-    if (s.m_persistenceErrorMessage)
+    if (s.m_banners->persistenceErrorMessage())
         return;
     auto* service = dynamic_cast<BackupService*>(s.m_saving->backup.get());
     if (!service || !s.m_saving->lastSavedSnapshot)
@@ -45,7 +50,7 @@ void WorklogStoreBackups::runScheduledBackup(Date now, const Defaults& defaults)
         return;
     // The backup holds the whole saved log; a rest that cannot be read leaves it session-only.
     s.awaitDeferredDays();
-    if (s.m_persistenceErrorMessage)
+    if (s.m_banners->persistenceErrorMessage())
         return;
 
     try {
@@ -56,21 +61,19 @@ void WorklogStoreBackups::runScheduledBackup(Date now, const Defaults& defaults)
             s.noteStoreCopyKept();
     } catch (const std::exception& error) {
         // The same slot is tried again after a minute.
-        s.assign(s.m_scheduledBackupWarning, describe(error), WorklogStoreProperty::scheduledBackupWarning);
+        s.m_banners->scheduledBackupFailed(describe(error));
         s.m_saving->scheduledBackupRetryAfter = now.addingSeconds(60);
         return;
     }
     s.m_saving->lastScheduledBackupKey = key;
-    s.assign(s.m_scheduledBackupWarning, std::nullopt, WorklogStoreProperty::scheduledBackupWarning);
-    ++s.m_scheduledBackupRevision;
-    s.notify(WorklogStoreProperty::scheduledBackupRevision);
+    s.m_banners->scheduledBackupSucceeded();
 }
 
 void WorklogStoreBackups::restore(const BackupDocument& document)
 {
     using Property = WorklogStoreProperty;
     WorklogStorePrivate& s = d;
-    if (s.m_isDemoMode || !s.m_saving->backup)
+    if (s.m_demo->isDemoMode() || !s.m_saving->backup)
         throw BackupError::invalid();
     // The whole log goes into the safety backup, and a rest that cannot be read counts as a failed load.
     s.awaitDeferredDays();
@@ -98,8 +101,8 @@ void WorklogStoreBackups::restore(const BackupDocument& document)
         ~RestoringFlag() { store->assign(store->m_isRestoring, false, Property::isRestoring); }
     } restoringFlag{&s};
 
-    if (s.m_commitActiveEditor)
-        s.m_commitActiveEditor();
+    if (s.m_editors->commitActiveEditor())
+        s.m_editors->commitActiveEditor()();
 
     // Where the log is too large for a backup file, the safety backup is a copy of the store, which
     // holds what the user sees only once that is saved.
@@ -148,18 +151,18 @@ void WorklogStoreBackups::restore(const BackupDocument& document)
     s.assign(s.m_saving->persistenceWritable, true, Property::persistenceWritable);
     s.assign(s.m_saving->initialLoadFailed, false, Property::initialLoadFailed);
     s.assign(s.m_saving->failedLoadBaseline, std::nullopt, Property::failedLoadBaseline);
-    s.assign(s.m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
+    s.m_banners->setPersistenceErrorMessage(std::nullopt);
     s.assignAlways(s.m_undoStack, std::vector<WorklogUndoAction>{}, Property::undoStack);
     s.assignAlways(s.m_redoStack, std::vector<WorklogUndoAction>{}, Property::redoStack);
     s.clearTransientState();
-    s.setSelectedDate(s.m_calendar.startOfDay(s.currentDate()));
+    s.m_selection->setSelectedDate(s.m_calendar.startOfDay(s.currentDate()));
     s.assign(s.m_liveCalendarDates, s.allDayKeys(), Property::liveCalendarDates);
-    s.setReminderNotice(std::nullopt);
+    s.m_reminders->setReminderNotice(std::nullopt);
     s.setCalendarRefreshRequested(false);
 
     if (s.m_calendarService)
         s.m_calendarService->selectCalendar(document.calendarIdentifier, true);
-    s.setStatusMessage(l10nMessage(u"Sicherung wiederhergestellt."));
+    s.m_banners->setStatusMessage(l10nMessage(u"Sicherung wiederhergestellt."));
 }
 
 // --- The facet

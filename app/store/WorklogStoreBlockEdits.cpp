@@ -3,7 +3,10 @@
 // picked up and placed as a new pending change.
 #include "store/WorklogStoreBlockEdits.h"
 
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 
 #include "domain/timeline/MinuteArithmetic.h"
 #include "domain/timeline/TimelineLogic.h"
@@ -11,6 +14,8 @@
 #include <algorithm>
 
 namespace kavel {
+
+using Property = WorklogStoreProperty;
 
 namespace {
 
@@ -29,16 +34,18 @@ std::optional<TimeBlock> movedBlock(const std::vector<TimeBlock>& day, const QUu
 
 } // namespace
 
-void WorklogStorePrivate::moveBlock(const QUuid& id, std::int64_t requestedStart, MinuteRange visibleRange)
+void WorklogStoreBlockEdits::moveBlock(const QUuid& id, std::int64_t requestedStart, MinuteRange visibleRange)
 {
+    WorklogStorePrivate& s = m_store;
     // A drop where the block already was changes nothing and must not cut a block around it.
-    std::optional<TimeBlock> moved = movedBlock(blocks(m_selectedDate), id, requestedStart, visibleRange);
-    if (!moved || findBlock(blocks(m_selectedDate), id) == moved)
+    std::optional<TimeBlock> moved =
+        movedBlock(s.blocks(s.m_selection->selectedDate()), id, requestedStart, visibleRange);
+    if (!moved || findBlock(s.blocks(s.m_selection->selectedDate()), id) == moved)
         return;
-    if (!mayReplaceEditingState())
+    if (!s.mayReplaceEditingState())
         return;
     // Settling a draft may have written this very block.
-    const std::vector<TimeBlock> day = blocks(m_selectedDate);
+    const std::vector<TimeBlock> day = s.blocks(s.m_selection->selectedDate());
     moved = movedBlock(day, id, requestedStart, visibleRange);
     const std::optional<TimeBlock> stored = findBlock(day, id);
     if (!moved || !stored || *stored == *moved)
@@ -49,19 +56,21 @@ void WorklogStorePrivate::moveBlock(const QUuid& id, std::int64_t requestedStart
         if (block.id != moved->id && block.startMinute < moved->startMinute && moved->endMinute < block.endMinute)
             hosts.push_back(&block);
     }
-    if (hosts.size() == 1 && splitIsValid(*moved, *hosts.front(), m_selectedDate)) {
+    if (hosts.size() == 1 && s.m_pendingChanges->splitIsValid(*moved, *hosts.front(), s.m_selection->selectedDate())) {
         // Landed inside one block: the entry editor proposes cutting that block in two.
-        setPendingChange(PendingChange{m_selectedDate, *stored, *moved, std::nullopt, *hosts.front()});
+        s.m_pendingChanges->setPendingChange(
+            PendingChange{s.m_selection->selectedDate(), *stored, *moved, std::nullopt, *hosts.front()});
         return;
     }
-    proposeTimeChange(*moved);
+    s.proposeTimeChange(*moved);
 }
 
-std::optional<TimeBlock> WorklogStorePrivate::resizePreview(const QUuid& id, std::optional<std::int64_t> newStart,
-                                                            std::optional<std::int64_t> newEnd,
-                                                            MinuteRange visibleRange) const
+std::optional<TimeBlock> WorklogStoreBlockEdits::resizePreview(const QUuid& id, std::optional<std::int64_t> newStart,
+                                                               std::optional<std::int64_t> newEnd,
+                                                               MinuteRange visibleRange) const
 {
-    std::optional<TimeBlock> block = findBlock(blocks(m_selectedDate), id);
+    const WorklogStorePrivate& s = m_store;
+    std::optional<TimeBlock> block = findBlock(s.blocks(s.m_selection->selectedDate()), id);
     if (!block)
         return std::nullopt;
     const std::int64_t length = block->lengthMinutes();
@@ -70,76 +79,80 @@ std::optional<TimeBlock> WorklogStorePrivate::resizePreview(const QUuid& id, std
     // A block under 10 minutes follows the pointer minute by minute, so that it can keep its length.
     const auto snapped = [&](std::int64_t minute) { return length >= 10 ? saturating::snappedToFive(minute) : minute; };
     if (newStart)
-        block->startMinute =
-            std::min(std::max(snapped(*newStart), visibleRange.lower), saturating::subtract(block->endMinute, minimum));
+        block->startMinute = std::min(std::max(snapped(*newStart), visibleRange.lower),
+                                      saturating::subtract(block->endMinute, minimum));
     if (newEnd)
         block->endMinute =
             std::min(std::max(snapped(*newEnd), saturating::add(block->startMinute, minimum)), visibleRange.upper);
     return block;
 }
 
-void WorklogStorePrivate::resizeBlock(const QUuid& id, std::optional<std::int64_t> newStart,
-                                      std::optional<std::int64_t> newEnd, MinuteRange visibleRange)
+void WorklogStoreBlockEdits::resizeBlock(const QUuid& id, std::optional<std::int64_t> newStart,
+                                         std::optional<std::int64_t> newEnd, MinuteRange visibleRange)
 {
+    WorklogStorePrivate& s = m_store;
     std::optional<TimeBlock> resized = resizePreview(id, newStart, newEnd, visibleRange);
-    if (!resized || findBlock(blocks(m_selectedDate), id) == resized)
+    if (!resized || findBlock(s.blocks(s.m_selection->selectedDate()), id) == resized)
         return;
-    if (!mayReplaceEditingState())
+    if (!s.mayReplaceEditingState())
         return;
     resized = resizePreview(id, newStart, newEnd, visibleRange);
-    if (!resized || findBlock(blocks(m_selectedDate), id) == resized)
+    if (!resized || findBlock(s.blocks(s.m_selection->selectedDate()), id) == resized)
         return;
-    proposeTimeChange(*resized);
+    s.proposeTimeChange(*resized);
 }
 
-void WorklogStorePrivate::removeBlock(const QUuid& id)
+void WorklogStoreBlockEdits::removeBlock(const QUuid& id)
 {
-    const Date dayKey = m_calendar.startOfDay(m_selectedDate);
-    std::vector<TimeBlock> day = blocks(dayKey);
+    WorklogStorePrivate& s = m_store;
+    const Date dayKey = s.m_calendar.startOfDay(s.m_selection->selectedDate());
+    std::vector<TimeBlock> day = s.blocks(dayKey);
     const std::optional<TimeBlock> removed = findBlock(day, id);
     if (!removed)
         return;
 
-    registerUndo();
+    s.registerUndo();
     // Whatever its kind or link state, a removed copy must not come back with the next import.
     if (removed->isCalendarCopy())
-        suppressCalendarEvent(dayKey, *removed);
+        s.suppressCalendarEvent(dayKey, *removed);
     std::erase_if(day, [&](const TimeBlock& b) { return b.id == id; });
-    storeDayBlocks(dayKey, std::move(day));
+    s.storeDayBlocks(dayKey, std::move(day));
 
-    if (m_selectedBlockID == id)
-        setSelectedBlockID(std::nullopt);
-    if (m_editingBlockID == id)
-        setEditingBlockID(std::nullopt);
+    if (s.m_selection->selectedBlockID() == id)
+        s.m_selection->setSelectedBlockID(std::nullopt);
+    if (s.m_editors->editingBlockID() == id)
+        s.m_editors->setEditingBlockID(std::nullopt);
     // An inline draft of a removed block could never be written, and every later draft
     // resolution would refuse because of it.
-    if (m_inlineDraft && m_inlineDraft->original() && m_inlineDraft->original()->id == id &&
-        m_calendar.startOfDay(m_inlineDraft->day()) == dayKey)
-        setInlineDraft(nullptr);
-    if (m_expandedBlockID == id) {
-        setExpandedBlockID(std::nullopt);
-        setExpandedDraft(nullptr);
+    if (s.m_editors->inlineDraft() && s.m_editors->inlineDraft()->original() &&
+        s.m_editors->inlineDraft()->original()->id == id &&
+        s.m_calendar.startOfDay(s.m_editors->inlineDraft()->day()) == dayKey)
+        s.m_editors->setInlineDraft(nullptr);
+    if (s.m_editors->expandedBlockID() == id) {
+        s.m_editors->setExpandedBlockID(std::nullopt);
+        s.m_editors->setExpandedDraft(nullptr);
     }
-    if (m_titleFocusRequestID == id)
-        setTitleFocusRequestID(std::nullopt);
+    if (s.m_editors->titleFocusRequestID() == id)
+        s.m_editors->setTitleFocusRequestID(std::nullopt);
 
-    finishAction();
-    schedulePersistence();
-    flushPersistence();
-    showActionFeedback(WorklogActionFeedback::Kind::deleted);
+    s.finishAction();
+    s.schedulePersistence();
+    s.flushPersistence();
+    s.showActionFeedback(WorklogActionFeedback::Kind::deleted);
 }
 
-void WorklogStorePrivate::acceptCalendarBlock(const QUuid& id, bool asPause)
+void WorklogStoreBlockEdits::acceptCalendarBlock(const QUuid& id, bool asPause)
 {
-    const Date dayKey = m_calendar.startOfDay(m_selectedDate);
-    std::vector<TimeBlock> day = blocks(dayKey);
+    WorklogStorePrivate& s = m_store;
+    const Date dayKey = s.m_calendar.startOfDay(s.m_selection->selectedDate());
+    std::vector<TimeBlock> day = s.blocks(dayKey);
     const std::optional<TimeBlock> accepted = findBlock(day, id);
     if (!accepted || accepted->kind == BlockKind::logged || accepted->kind == BlockKind::pause)
         return;
 
-    const Date now = completionNow();
-    const bool hadOpenItems = !openSlots(m_selectedDate, now).empty();
-    registerUndo();
+    const Date now = s.completionNow();
+    const bool hadOpenItems = !s.openSlots(s.m_selection->selectedDate(), now).empty();
+    s.registerUndo();
     for (TimeBlock& block : day) {
         if (block.id != id)
             continue;
@@ -147,22 +160,23 @@ void WorklogStorePrivate::acceptCalendarBlock(const QUuid& id, bool asPause)
         // Later imports leave an accepted copy alone.
         block.detachCalendarCopy();
     }
-    storeDayBlocks(dayKey, std::move(day));
-    finishAction();
-    schedulePersistence();
-    flushPersistence();
-    acknowledgeEntry(hadOpenItems, now);
-    showActionFeedback(WorklogActionFeedback::Kind::accepted);
+    s.storeDayBlocks(dayKey, std::move(day));
+    s.finishAction();
+    s.schedulePersistence();
+    s.flushPersistence();
+    s.acknowledgeEntry(hadOpenItems, now);
+    s.showActionFeedback(WorklogActionFeedback::Kind::accepted);
 }
 
-void WorklogStorePrivate::prepareDuplicate(const TimeBlock& block)
+void WorklogStoreBlockEdits::prepareDuplicate(const TimeBlock& block)
 {
+    WorklogStorePrivate& s = m_store;
     // Picking up a duplicate clears the editing state: nothing typed may go without the question.
-    if (!mayReplaceEditingState())
+    if (!s.mayReplaceEditingState())
         return;
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
-    clearTransientState();
+    if (s.m_editors->commitActiveEditor())
+        s.m_editors->commitActiveEditor()();
+    s.clearTransientState();
 
     // A copy is the user's own work: a calendar copy or a plan becomes logged, a pause stays one.
     TimeBlock copy;
@@ -175,10 +189,11 @@ void WorklogStorePrivate::prepareDuplicate(const TimeBlock& block)
     setDuplicatePlacement(copy);
 }
 
-void WorklogStorePrivate::placeDuplicate(std::int64_t minute)
+void WorklogStoreBlockEdits::placeDuplicate(std::int64_t minute)
 {
+    WorklogStorePrivate& s = m_store;
     // A change opened while placing is replaced, but never unasked.
-    if (!m_duplicatePlacement || !mayReplaceEditingState())
+    if (!m_duplicatePlacement || !s.mayReplaceEditingState())
         return;
     TimeBlock placed = *m_duplicatePlacement;
     const std::int64_t length = placed.lengthMinutes();
@@ -186,82 +201,40 @@ void WorklogStorePrivate::placeDuplicate(std::int64_t minute)
         std::min(std::max<std::int64_t>(0, saturating::snappedToFive(minute)), saturating::subtract(1440, length));
     placed.endMinute = saturating::add(placed.startMinute, length);
     setDuplicatePlacement(std::nullopt);
-    setPendingChange(PendingChange{m_selectedDate, std::nullopt, placed, std::nullopt, std::nullopt});
+    s.m_pendingChanges->setPendingChange(
+        PendingChange{s.m_selection->selectedDate(), std::nullopt, placed, std::nullopt, std::nullopt});
 }
 
 // --- The facet
 
-const std::optional<TimeBlock>& WorklogStoreBlockEdits::duplicatePlacement() const
-{
-    return d.duplicatePlacement();
-}
-
-void WorklogStoreBlockEdits::setDuplicatePlacement(std::optional<TimeBlock> block)
-{
-    d.setDuplicatePlacement(std::move(block));
-}
-
-void WorklogStoreBlockEdits::moveBlock(const QUuid& id, std::int64_t requestedStart, MinuteRange visibleRange)
-{
-    d.moveBlock(id, requestedStart, visibleRange);
-}
-
-std::optional<TimeBlock> WorklogStoreBlockEdits::resizePreview(const QUuid& id, std::optional<std::int64_t> newStart,
-                                                               std::optional<std::int64_t> newEnd,
-                                                               MinuteRange visibleRange) const
-{
-    return d.resizePreview(id, newStart, newEnd, visibleRange);
-}
-
-void WorklogStoreBlockEdits::resizeBlock(const QUuid& id, std::optional<std::int64_t> newStart,
-                                         std::optional<std::int64_t> newEnd, MinuteRange visibleRange)
-{
-    d.resizeBlock(id, newStart, newEnd, visibleRange);
-}
-
-void WorklogStoreBlockEdits::removeBlock(const QUuid& id)
-{
-    d.removeBlock(id);
-}
-
-void WorklogStoreBlockEdits::acceptCalendarBlock(const QUuid& id, bool asPause)
-{
-    d.acceptCalendarBlock(id, asPause);
-}
-
-void WorklogStoreBlockEdits::prepareDuplicate(const TimeBlock& block)
-{
-    d.prepareDuplicate(block);
-}
-
-void WorklogStoreBlockEdits::placeDuplicate(std::int64_t minute)
-{
-    d.placeDuplicate(minute);
-}
-
 std::vector<TimeBlock> WorklogStoreBlockEdits::blocks() const
 {
-    return d.blocks();
+    return m_store.blocks();
 }
 
 void WorklogStoreBlockEdits::setBlocks(std::vector<TimeBlock> blocks)
 {
-    d.setBlocks(std::move(blocks));
+    m_store.setBlocks(std::move(blocks));
 }
 
 void WorklogStoreBlockEdits::resetSelectedDay()
 {
-    d.resetSelectedDay();
+    m_store.resetSelectedDay();
 }
 
-WorklogStoreBlockEdits storeBlockEdits(WorklogStore& store)
+void WorklogStoreBlockEdits::setDuplicatePlacement(std::optional<TimeBlock> value)
 {
-    return WorklogStoreBlockEdits(storeData(store));
+    m_store.assign(m_duplicatePlacement, std::move(value), Property::duplicatePlacement);
 }
 
-const WorklogStoreBlockEdits storeBlockEdits(const WorklogStore& store)
+WorklogStoreBlockEdits& storeBlockEdits(WorklogStore& store)
 {
-    return WorklogStoreBlockEdits(const_cast<WorklogStorePrivate&>(storeData(store)));
+    return *storeData(store).m_blockEdits;
+}
+
+const WorklogStoreBlockEdits& storeBlockEdits(const WorklogStore& store)
+{
+    return *storeData(store).m_blockEdits;
 }
 
 } // namespace kavel

@@ -15,11 +15,12 @@ class WorklogStore;
 class WorklogStorePrivate;
 
 // The selected day's blocks and the edits on them: moving, resizing, removing, taking calendar
-// copies in, duplicating, and emptying the day. A view over one store, made where it is needed (see
-// WorklogStore.h).
+// copies in, duplicating, and emptying the day. One per store, which holds it (see WorklogStore.h).
 class WorklogStoreBlockEdits {
 public:
-    explicit WorklogStoreBlockEdits(WorklogStorePrivate& data) : d(data) {}
+    explicit WorklogStoreBlockEdits(WorklogStorePrivate& store) : m_store(store) {}
+    WorklogStoreBlockEdits(const WorklogStoreBlockEdits&) = delete;
+    WorklogStoreBlockEdits& operator=(const WorklogStoreBlockEdits&) = delete;
 
     // The selected day's blocks; writing stores them in block order, without an undo step or a save.
     std::vector<TimeBlock> blocks() const;
@@ -38,7 +39,7 @@ public:
     void acceptCalendarBlock(const QUuid& id, bool asPause);
 
     // The copy picked up to be placed, until it is placed or dropped.
-    const std::optional<TimeBlock>& duplicatePlacement() const;
+    const std::optional<TimeBlock>& duplicatePlacement() const { return m_duplicatePlacement; }
     void setDuplicatePlacement(std::optional<TimeBlock> block);
     // Picks up a copy of the block (as plain work, or a pause) to be placed by a click.
     void prepareDuplicate(const TimeBlock& block);
@@ -50,11 +51,12 @@ public:
     void resetSelectedDay();
 
 private:
-    WorklogStorePrivate& d;
+    WorklogStorePrivate& m_store;
+    std::optional<TimeBlock> m_duplicatePlacement;
 };
 
-// The facet of a store; of a const store, one that only reads.
-WorklogStoreBlockEdits storeBlockEdits(WorklogStore& store);
-const WorklogStoreBlockEdits storeBlockEdits(const WorklogStore& store);
+// Of a const store, one that only reads.
+WorklogStoreBlockEdits& storeBlockEdits(WorklogStore& store);
+const WorklogStoreBlockEdits& storeBlockEdits(const WorklogStore& store);
 
 } // namespace kavel

@@ -1,7 +1,12 @@
 // Bulk fill-in: the rows of one day's sheet are written together as one undo step.
 #include "store/WorklogStoreBulkEntry.h"
 
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "foundation/l10n/AppLocalization.h"
 
@@ -9,26 +14,29 @@
 
 namespace kavel {
 
-void WorklogStorePrivate::openBulkEntry(Date now)
+using Property = WorklogStoreProperty;
+
+void WorklogStoreBulkEntry::openBulkEntry(Date now)
 {
-    if (m_isInteracting || m_pendingChange || m_bulkEntryDraft)
+    WorklogStorePrivate& s = m_store;
+    if (s.m_activity->isInteracting() || s.m_pendingChanges->pendingChange() || m_bulkEntryDraft)
         return;
     // Opening clears every editor; typed text is settled first, with the user's answer.
-    if (!resolveWeekDraft())
+    if (!s.m_weekDrafts->resolveWeekDraft())
         return;
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
-    flushPersistence();
+    if (s.m_editors->commitActiveEditor())
+        s.m_editors->commitActiveEditor()();
+    s.flushPersistence();
 
-    const Date dayKey = m_calendar.startOfDay(m_selectedDate);
-    BulkEntryDraft draft = BulkEntryDraft::make(dayKey, openSlots(dayKey, now), blocks(dayKey));
+    const Date dayKey = s.m_calendar.startOfDay(s.m_selection->selectedDate());
+    BulkEntryDraft draft = BulkEntryDraft::make(dayKey, s.openSlots(dayKey, now), s.blocks(dayKey));
     if (draft.rows.empty())
         return;
-    clearTransientState();
+    s.clearTransientState();
     setBulkEntryDraft(std::move(draft));
 }
 
-void WorklogStorePrivate::updateBulkEntryRow(const BulkEntryRow& row, const QUuid& draftID)
+void WorklogStoreBulkEntry::updateBulkEntryRow(const BulkEntryRow& row, const QUuid& draftID)
 {
     if (!m_bulkEntryDraft || m_bulkEntryDraft->id != draftID)
         return;
@@ -48,15 +56,16 @@ void WorklogStorePrivate::updateBulkEntryRow(const BulkEntryRow& row, const QUui
     setBulkEntryError(std::nullopt);
 }
 
-bool WorklogStorePrivate::applyBulkEntry()
+bool WorklogStoreBulkEntry::applyBulkEntry()
 {
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    WorklogStorePrivate& s = m_store;
+    if (s.m_editors->commitActiveEditor())
+        s.m_editors->commitActiveEditor()();
     if (!m_bulkEntryDraft)
         return false;
     const BulkEntryDraft draft = *m_bulkEntryDraft;
-    const Date dayKey = m_calendar.startOfDay(m_selectedDate);
-    if (m_calendar.startOfDay(draft.day) != dayKey)
+    const Date dayKey = s.m_calendar.startOfDay(s.m_selection->selectedDate());
+    if (s.m_calendar.startOfDay(draft.day) != dayKey)
         return false;
     if (!draft.canApply()) {
         setBulkEntryError(draft.modifiedCount() > 0
@@ -65,7 +74,7 @@ bool WorklogStorePrivate::applyBulkEntry()
         return false;
     }
     // Rows were filled in against the day as it was; anything changed since would be overwritten.
-    std::vector<TimeBlock> current = blocks(dayKey);
+    std::vector<TimeBlock> current = s.blocks(dayKey);
     sortInBlockOrder(current);
     if (current != draft.originalBlocks) {
         setBulkEntryError(l10n(u"Der Tagesplan wurde inzwischen geändert. Bitte die Schnelleingabe neu öffnen; es "
@@ -73,67 +82,42 @@ bool WorklogStorePrivate::applyBulkEntry()
         return false;
     }
 
-    const Date now = completionNow();
-    const bool hadOpenItems = !openSlots(dayKey, now).empty();
-    registerUndo();
+    const Date now = s.completionNow();
+    const bool hadOpenItems = !s.openSlots(dayKey, now).empty();
+    s.registerUndo();
     const std::vector<TimeBlock> candidates = draft.candidates();
-    storeDayBlocks(dayKey, draft.resultingBlocks(current));
-    setSelectedBlockID(candidates.empty() ? std::nullopt : std::optional<QUuid>(candidates.front().id));
+    s.storeDayBlocks(dayKey, draft.resultingBlocks(current));
+    s.m_selection->setSelectedBlockID(candidates.empty() ? std::nullopt : std::optional<QUuid>(candidates.front().id));
     setBulkEntryDraft(std::nullopt);
     setBulkEntryError(std::nullopt);
-    finishAction();
-    schedulePersistence();
-    flushPersistence();
-    acknowledgeEntry(hadOpenItems, now);
-    showActionFeedback(WorklogActionFeedback::Kind::bulk);
+    s.finishAction();
+    s.schedulePersistence();
+    s.flushPersistence();
+    s.acknowledgeEntry(hadOpenItems, now);
+    s.showActionFeedback(WorklogActionFeedback::Kind::bulk);
     return true;
 }
 
 // --- The facet
 
-const std::optional<BulkEntryDraft>& WorklogStoreBulkEntry::bulkEntryDraft() const
+void WorklogStoreBulkEntry::setBulkEntryDraft(std::optional<BulkEntryDraft> value)
 {
-    return d.bulkEntryDraft();
+    m_store.assign(m_bulkEntryDraft, std::move(value), Property::bulkEntryDraft);
 }
 
-const std::optional<QString>& WorklogStoreBulkEntry::bulkEntryError() const
+void WorklogStoreBulkEntry::setBulkEntryError(std::optional<QString> value)
 {
-    return d.bulkEntryError();
+    m_store.assign(m_bulkEntryError, std::move(value), Property::bulkEntryError);
 }
 
-void WorklogStoreBulkEntry::setBulkEntryDraft(std::optional<BulkEntryDraft> draft)
+WorklogStoreBulkEntry& storeBulkEntry(WorklogStore& store)
 {
-    d.setBulkEntryDraft(std::move(draft));
+    return *storeData(store).m_bulkEntry;
 }
 
-void WorklogStoreBulkEntry::setBulkEntryError(std::optional<QString> error)
+const WorklogStoreBulkEntry& storeBulkEntry(const WorklogStore& store)
 {
-    d.setBulkEntryError(std::move(error));
-}
-
-void WorklogStoreBulkEntry::openBulkEntry(Date now)
-{
-    d.openBulkEntry(now);
-}
-
-void WorklogStoreBulkEntry::updateBulkEntryRow(const BulkEntryRow& row, const QUuid& draftID)
-{
-    d.updateBulkEntryRow(row, draftID);
-}
-
-bool WorklogStoreBulkEntry::applyBulkEntry()
-{
-    return d.applyBulkEntry();
-}
-
-WorklogStoreBulkEntry storeBulkEntry(WorklogStore& store)
-{
-    return WorklogStoreBulkEntry(storeData(store));
-}
-
-const WorklogStoreBulkEntry storeBulkEntry(const WorklogStore& store)
-{
-    return WorklogStoreBulkEntry(const_cast<WorklogStorePrivate&>(storeData(store)));
+    return *storeData(store).m_bulkEntry;
 }
 
 } // namespace kavel

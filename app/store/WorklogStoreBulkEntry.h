@@ -14,14 +14,16 @@ namespace kavel {
 class WorklogStore;
 class WorklogStorePrivate;
 
-// The bulk fill-in sheet of a day's missing time and calendar copies. A view over one store, made
-// where it is needed (see WorklogStore.h).
+// The bulk fill-in sheet of a day's missing time and calendar copies. One per store, which holds
+// it (see WorklogStore.h).
 class WorklogStoreBulkEntry {
 public:
-    explicit WorklogStoreBulkEntry(WorklogStorePrivate& data) : d(data) {}
+    explicit WorklogStoreBulkEntry(WorklogStorePrivate& store) : m_store(store) {}
+    WorklogStoreBulkEntry(const WorklogStoreBulkEntry&) = delete;
+    WorklogStoreBulkEntry& operator=(const WorklogStoreBulkEntry&) = delete;
 
-    const std::optional<BulkEntryDraft>& bulkEntryDraft() const;
-    const std::optional<QString>& bulkEntryError() const;
+    const std::optional<BulkEntryDraft>& bulkEntryDraft() const { return m_bulkEntryDraft; }
+    const std::optional<QString>& bulkEntryError() const { return m_bulkEntryError; }
     void setBulkEntryDraft(std::optional<BulkEntryDraft> draft);
     void setBulkEntryError(std::optional<QString> error);
 
@@ -37,11 +39,13 @@ public:
     bool applyBulkEntry();
 
 private:
-    WorklogStorePrivate& d;
+    WorklogStorePrivate& m_store;
+    std::optional<BulkEntryDraft> m_bulkEntryDraft;
+    std::optional<QString> m_bulkEntryError;
 };
 
-// The facet of a store; of a const store, one that only reads.
-WorklogStoreBulkEntry storeBulkEntry(WorklogStore& store);
-const WorklogStoreBulkEntry storeBulkEntry(const WorklogStore& store);
+// Of a const store, one that only reads.
+WorklogStoreBulkEntry& storeBulkEntry(WorklogStore& store);
+const WorklogStoreBulkEntry& storeBulkEntry(const WorklogStore& store);
 
 } // namespace kavel

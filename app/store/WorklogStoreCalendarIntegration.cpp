@@ -3,7 +3,9 @@
 // refresh request that the heartbeat's idle refresh performs later.
 #include "store/WorklogStoreCalendarIntegration.h"
 
+#include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 
 #include "calendar/model/CalendarService.h"
 
@@ -61,7 +63,7 @@ std::int64_t WorklogStorePrivate::importSelectedCalendarEvents()
         setCalendarRefreshRequested(true);
         return 0;
     }
-    if (timelineShowsSeveralDays()) {
+    if (m_navigation->timelineShowsSeveralDays()) {
         importVisibleWeek();
         return 0;
     }
@@ -69,17 +71,17 @@ std::int64_t WorklogStorePrivate::importSelectedCalendarEvents()
         !m_calendarService->selectedCalendarIdentifier())
         return 0;
     const std::optional<std::vector<CalendarEventSnapshot>> events =
-        m_calendarService->events(m_selectedDate, m_calendar);
+        m_calendarService->events(m_selection->selectedDate(), m_calendar);
     if (!events)
         return 0;
     // Read again: reading the events may have found the calendar gone.
     const std::optional<QString> identifier = m_calendarService->selectedCalendarIdentifier();
     if (!identifier)
         return 0;
-    const std::int64_t count = applyCalendarEvents(*events, m_selectedDate, *identifier);
+    const std::int64_t count = applyCalendarEvents(*events, m_selection->selectedDate(), *identifier);
     m_calendarService->setLastImportCount(count);
     // The imported day, not the time of the import.
-    m_calendarService->setLastImportDate(m_selectedDate);
+    m_calendarService->setLastImportDate(m_selection->selectedDate());
     m_calendarService->setLastErrorMessage(std::nullopt);
     return count;
 }
@@ -95,7 +97,7 @@ void WorklogStorePrivate::importVisibleWeek()
     if (m_calendarService->accessState() != CalendarAccessState::fullAccess ||
         !m_calendarService->selectedCalendarIdentifier())
         return;
-    for (const Date date : visibleTimelineDates()) {
+    for (const Date date : m_navigation->visibleTimelineDates()) {
         const std::optional<std::vector<CalendarEventSnapshot>> events = m_calendarService->events(date, m_calendar);
         const std::optional<QString> identifier = m_calendarService->selectedCalendarIdentifier();
         // A day without an answer keeps its copies.
@@ -124,7 +126,7 @@ void WorklogStorePrivate::refreshCalendarWhenIdle()
         return;
     setCalendarRefreshRequested(false);
     m_calendarService->refreshAuthorization(false);
-    if (timelineShowsSeveralDays())
+    if (m_navigation->timelineShowsSeveralDays())
         importVisibleWeek();
     else
         importSelectedCalendarEvents();

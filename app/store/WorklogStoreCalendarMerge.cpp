@@ -1,6 +1,9 @@
 // Calendar copies: merging one day's events of the selected calendar into the day's blocks.
 // The merge owns only linked copies; whatever the user took over, removed or recorded stays.
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 
 #include "calendar/model/CalendarEventSnapshot.h"
 #include "calendar/model/CalendarService.h"
@@ -65,7 +68,7 @@ std::int64_t WorklogStorePrivate::applyCalendarEvents(const std::vector<Calendar
     });
 
     // The first real calendar data replaces the sample day.
-    if (m_initialContent == WorklogInitialContent::sample && !m_liveCalendarDates.contains(day)) {
+    if (m_demo->initialContent() == WorklogInitialContent::sample && !m_liveCalendarDates.contains(day)) {
         QSet<QUuid> sampleIDs;
         for (const TimeBlock& sample : sampleBlocks())
             sampleIDs.insert(sample.id);
@@ -145,12 +148,12 @@ std::int64_t WorklogStorePrivate::applyCalendarEvents(const std::vector<Calendar
 
     // A copy: observers told of a cleared selection may already change the log.
     const std::vector<TimeBlock> merged = m_days.held().at(day);
-    if (m_selectedBlockID && !containsID(merged, *m_selectedBlockID))
-        setSelectedBlockID(std::nullopt);
-    if (m_editingBlockID && !containsID(merged, *m_editingBlockID))
-        setEditingBlockID(std::nullopt);
-    if (m_expandedBlockID && !containsID(merged, *m_expandedBlockID))
-        setExpandedBlockID(std::nullopt);
+    if (m_selection->selectedBlockID() && !containsID(merged, *m_selection->selectedBlockID()))
+        m_selection->setSelectedBlockID(std::nullopt);
+    if (m_editors->editingBlockID() && !containsID(merged, *m_editors->editingBlockID()))
+        m_editors->setEditingBlockID(std::nullopt);
+    if (m_editors->expandedBlockID() && !containsID(merged, *m_editors->expandedBlockID()))
+        m_editors->setExpandedBlockID(std::nullopt);
 
     if (merged != earlier)
         schedulePersistence();

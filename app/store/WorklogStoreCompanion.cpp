@@ -3,6 +3,9 @@
 // And the weak link to the companion working on the store.
 #include "store/WorklogStoreCompanion.h"
 
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
 
 #include "store/CompanionLink.h"
@@ -68,11 +71,11 @@ bool WorklogStorePrivate::commitCompanion(const QUuid& id)
     if (busy() || m_dataOperationActive)
         throw CompanionError(CompanionError::Case::busy);
 
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     flushPersistence();
-    if (m_persistenceErrorMessage)
-        throw PersistenceFailure::unavailable(*m_persistenceErrorMessage);
+    if (m_banners->persistenceErrorMessage())
+        throw PersistenceFailure::unavailable(*m_banners->persistenceErrorMessage());
 
     std::vector<CompanionBooking> bookings = CompanionLogic::bookings(session);
     const Calendar sessionCalendar(timeZoneNamed(session.timeZoneIdentifier).value_or(QTimeZone::utc()));
@@ -131,7 +134,7 @@ bool WorklogStorePrivate::commitCompanion(const QUuid& id)
     fitEnteredDays(next.days);
 
     // Unlike the regular save, no day's backup on this path.
-    if (m_saving->persistenceEnabled && !m_isDemoMode) {
+    if (m_saving->persistenceEnabled && !m_demo->isDemoMode()) {
         if (!m_saving->persistenceWritable)
             throw CompanionError(CompanionError::Case::invalid);
         m_saving->persistence->save(next);

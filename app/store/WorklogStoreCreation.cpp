@@ -3,7 +3,11 @@
 // user confirms it.
 #include "store/WorklogStoreCreation.h"
 
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 
 #include "domain/models/RecentActivity.h"
 #include "domain/timeline/MinuteArithmetic.h"
@@ -40,9 +44,9 @@ QString placementHint(std::int64_t start, std::int64_t end, std::int64_t request
 
 std::optional<QUuid> WorklogStorePrivate::beginCreatedEntry(const QString& title, std::int64_t start, std::int64_t end)
 {
-    const std::optional<QUuid> id = beginEntry(title, start, end);
+    const std::optional<QUuid> id = m_pendingChanges->beginEntry(title, start, end);
     // When the user kept editing an open draft, the change that is open is not this one.
-    if (!id || !m_pendingChange || m_pendingChange->candidate.id != *id)
+    if (!id || !m_pendingChanges->pendingChange() || m_pendingChanges->pendingChange()->candidate.id != *id)
         return std::nullopt;
     return id;
 }
@@ -52,7 +56,7 @@ std::optional<QUuid> WorklogStorePrivate::createFromTemplate(const QuickTemplate
                                                              bool anchorToGapStart, [[maybe_unused]] bool focusTitle)
 {
     const std::int64_t duration = quickTemplate.duration;
-    const std::vector<TimeBlock> day = blocks(m_selectedDate);
+    const std::vector<TimeBlock> day = blocks(m_selection->selectedDate());
 
     if (anchorToGapStart) {
         // A drop onto occupied time goes where it was dropped: inside one block with room on both
@@ -72,9 +76,9 @@ std::optional<QUuid> WorklogStorePrivate::createFromTemplate(const QuickTemplate
             if (fits) {
                 const std::optional<QUuid> id = beginCreatedEntry(quickTemplate.title, start, end);
                 if (id) {
-                    PendingChange change = *m_pendingChange;
+                    PendingChange change = *m_pendingChanges->pendingChange();
                     change.splitOriginal = host;
-                    setPendingChange(std::move(change));
+                    m_pendingChanges->setPendingChange(std::move(change));
                 }
                 return id;
             }
@@ -89,15 +93,15 @@ std::optional<QUuid> WorklogStorePrivate::createFromTemplate(const QuickTemplate
     const std::optional<PlacementPlan> plan =
         TimelineLogic::planPlacement(day, duration, requestedStart, visibleRange, std::nullopt, anchorToGapStart);
     if (!plan || saturating::subtract(plan->endMinute, plan->startMinute) < minimumEntryMinutes) {
-        setStatusMessage(
+        m_banners->setStatusMessage(
             l10nMessage(u"Keine passende freie Lücke. Per Doppelklick kannst du einen parallelen Eintrag anlegen."));
         return std::nullopt;
     }
     const std::optional<QUuid> id = beginCreatedEntry(quickTemplate.title, plan->startMinute, plan->endMinute);
     if (id && plan->adjusted) {
-        PendingChange change = *m_pendingChange;
+        PendingChange change = *m_pendingChanges->pendingChange();
         change.placementHint = placementHint(plan->startMinute, plan->endMinute, duration);
-        setPendingChange(std::move(change));
+        m_pendingChanges->setPendingChange(std::move(change));
     }
     return id;
 }
@@ -124,10 +128,10 @@ std::optional<QUuid> WorklogStorePrivate::createFromRecentActivity(const RecentA
                                       std::max(found->duration, minimumEntryMinutes)};
     const std::optional<QUuid> id =
         createFromTemplate(quickTemplate, defaultRequestedStart(now), visibleRange(now), false, false);
-    if (id && m_pendingChange && m_pendingChange->candidate.id == *id) {
-        PendingChange change = *m_pendingChange;
+    if (id && m_pendingChanges->pendingChange() && m_pendingChanges->pendingChange()->candidate.id == *id) {
+        PendingChange change = *m_pendingChanges->pendingChange();
         change.candidate.note = found->note;
-        setPendingChange(std::move(change));
+        m_pendingChanges->setPendingChange(std::move(change));
     }
     return id;
 }
@@ -135,28 +139,29 @@ std::optional<QUuid> WorklogStorePrivate::createFromRecentActivity(const RecentA
 void WorklogStorePrivate::createFromSlot(const OpenSlot& slot)
 {
     if (slot.kind.isCalendarReview()) {
-        setReviewIDs(slot.kind.blockIDs);
+        m_editors->setReviewIDs(slot.kind.blockIDs);
         return;
     }
     // A short gap still gets a whole entry, unless that would pass the end of the day.
     const std::int64_t end =
         std::max(slot.endMinute, std::min(saturating::add(slot.startMinute, minimumEntryMinutes), dayEnd));
-    beginEntry(QString(), slot.startMinute, end);
+    m_pendingChanges->beginEntry(QString(), slot.startMinute, end);
 }
 
 std::int64_t WorklogStorePrivate::defaultRequestedStart(Date now) const
 {
-    if (m_calendar.isSameDay(m_selectedDate, now))
+    if (m_calendar.isSameDay(m_selection->selectedDate(), now))
         return TimelineLogic::minuteOfDay(now, m_calendar);
-    if (const std::optional<WorkWindow> window = workWindow(m_selectedDate))
+    if (const std::optional<WorkWindow> window = workWindow(m_selection->selectedDate()))
         return window->startMinute;
     return m_coreStartMinute;
 }
 
 MinuteRange WorklogStorePrivate::visibleRange(Date now) const
 {
-    const WorkWindow window = workWindow(m_selectedDate).value_or(WorkWindow{m_coreStartMinute, m_coreEndMinute});
-    const std::vector<TimeBlock> day = blocks(m_selectedDate);
+    const WorkWindow window =
+        workWindow(m_selection->selectedDate()).value_or(WorkWindow{m_coreStartMinute, m_coreEndMinute});
+    const std::vector<TimeBlock> day = blocks(m_selection->selectedDate());
 
     std::int64_t earliest = dayEnd;
     std::int64_t latest = 0;
@@ -169,7 +174,7 @@ MinuteRange WorklogStorePrivate::visibleRange(Date now) const
     range.lower = std::min<std::int64_t>(std::max<std::int64_t>(std::min(earliest, window.startMinute), 0), 480);
     range.upper = std::min<std::int64_t>(std::max({latest, window.endMinute, std::int64_t(1080)}), dayEnd);
 
-    if (m_calendar.isSameDay(m_selectedDate, now)) {
+    if (m_calendar.isSameDay(m_selection->selectedDate(), now)) {
         const std::int64_t hour = saturating::hourBelow(TimelineLogic::minuteOfDay(now, m_calendar));
         range.lower = std::min(range.lower, std::max<std::int64_t>(hour, 0));
         range.upper = std::max(range.upper, std::min(hour + 60, dayEnd));

@@ -1,5 +1,6 @@
 // The days of a long stored log that a staged load leaves for later: read on another thread while
 // the window comes up, taken in when they arrive or as soon as something needs them.
+#include "store/WorklogStoreBanners.h"
 #include "store/WorklogStorePrivate.h"
 
 #include "foundation/core/FreedMemory.h"
@@ -190,7 +191,7 @@ void WorklogStorePrivate::failDeferredDays(const std::exception_ptr& error, Work
     // stored log, and only a retry with nothing entered since the load reads all of it again.
     m_saving->persistenceWritable = false;
     m_saving->initialLoadFailed = true;
-    m_persistenceErrorMessage = message;
+    m_banners->keepPersistenceError(message);
     m_saving->failedLoadBaseline = std::move(loaded);
     // This may run in the middle of a read; observers hear of it on the next turn.
     QMetaObject::invokeMethod(

@@ -2,7 +2,14 @@
 // introduction, carrying the practice over into the real store, and resetting the selected day.
 #include "store/WorklogStoreDemo.h"
 
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
 
 #include "onboarding/model/DemoDataGenerator.h"
 #include "onboarding/model/OnboardingState.h"
@@ -13,151 +20,104 @@
 
 namespace kavel {
 
-bool WorklogStorePrivate::generateDemoData(Date now, std::uint64_t seed)
+using Property = WorklogStoreProperty;
+
+bool WorklogStoreDemo::generateDemoData(Date now, std::uint64_t seed)
 {
+    WorklogStorePrivate& s = m_store;
     if (!m_isDemoMode)
         return false;
-    DemoDataset demo = DemoDataGenerator::generate(now, m_calendar, seed);
-    clearTransientState();
-    setDays(std::move(demo.days));
-    setQuickTemplates(std::move(demo.templates));
+    DemoDataset demo = DemoDataGenerator::generate(now, s.m_calendar, seed);
+    s.clearTransientState();
+    s.setDays(std::move(demo.days));
+    s.setQuickTemplates(std::move(demo.templates));
     setDemoPeriod(demo.period);
     setDemoReferenceDate(now);
-    setSelectedDate(m_calendar.startOfDay(now));
+    s.m_selection->setSelectedDate(s.m_calendar.startOfDay(now));
 
-    setCoreStartMinute(480);
-    setCoreEndMinute(1020);
-    setWorkingWeekdays(std::set<std::int64_t>{2, 3, 4, 5, 6});
-    setWorkSchedules({});
-    setDayWorkOverrides({});
-    assignAlways(m_undoStack, std::vector<WorklogUndoAction>{}, Property::undoStack);
-    assignAlways(m_redoStack, std::vector<WorklogUndoAction>{}, Property::redoStack);
-    setCalendarSuppressions({});
-    assign(m_liveCalendarDates, std::set<Date>{}, Property::liveCalendarDates);
-    setReminderSettings(ReminderSettings{});
-    setReminderNotice(std::nullopt);
-    setReferenceStyles({});
-    setStatisticsConfiguration(StatisticsConfiguration{});
-    setReferenceEditMessage(std::nullopt);
-    setStatusMessage(std::nullopt);
+    s.setCoreStartMinute(480);
+    s.setCoreEndMinute(1020);
+    s.setWorkingWeekdays(std::set<std::int64_t>{2, 3, 4, 5, 6});
+    s.setWorkSchedules({});
+    s.setDayWorkOverrides({});
+    s.assignAlways(s.m_undoStack, std::vector<WorklogUndoAction>{}, Property::undoStack);
+    s.assignAlways(s.m_redoStack, std::vector<WorklogUndoAction>{}, Property::redoStack);
+    s.setCalendarSuppressions({});
+    s.assign(s.m_liveCalendarDates, std::set<Date>{}, Property::liveCalendarDates);
+    s.m_reminders->setReminderSettings(ReminderSettings{});
+    s.m_reminders->setReminderNotice(std::nullopt);
+    s.setReferenceStyles({});
+    s.setStatisticsConfiguration(StatisticsConfiguration{});
+    s.setReferenceEditMessage(std::nullopt);
+    s.m_banners->setStatusMessage(std::nullopt);
     return true;
 }
 
-void WorklogStorePrivate::selectDemoMonth(int offset)
+void WorklogStoreDemo::selectDemoMonth(int offset)
 {
+    WorklogStorePrivate& s = m_store;
     if (!m_isDemoMode || !m_demoReferenceDate)
         return;
     // Qt keeps the time and clamps the day to the target month's last day.
-    const QDateTime moved = m_calendar.localDateTime(*m_demoReferenceDate).addMonths(offset);
+    const QDateTime moved = s.m_calendar.localDateTime(*m_demoReferenceDate).addMonths(offset);
     if (!moved.isValid())
         return;
-    selectDay(Date::fromDateTime(moved));
+    s.m_navigation->selectDay(Date::fromDateTime(moved));
 }
 
-void WorklogStorePrivate::reset(Date now)
+void WorklogStoreDemo::reset(Date now)
 {
-    const Date day = m_calendar.startOfDay(now);
-    setSelectedDate(day);
+    WorklogStorePrivate& s = m_store;
+    const Date day = s.m_calendar.startOfDay(now);
+    s.m_selection->setSelectedDate(day);
     WorklogDays days;
     if (m_initialContent == WorklogInitialContent::sample)
-        days.emplace(day, sampleBlocks());
-    setDays(std::move(days));
-    setCalendarSuppressions({});
-    assign(m_liveCalendarDates, std::set<Date>{}, Property::liveCalendarDates);
-    clearTransientState();
-    assign(m_gapsCollapsed, false, Property::gapsCollapsed);
-    setTemplateFormOpen(false);
+        days.emplace(day, s.sampleBlocks());
+    s.setDays(std::move(days));
+    s.setCalendarSuppressions({});
+    s.assign(s.m_liveCalendarDates, std::set<Date>{}, Property::liveCalendarDates);
+    s.clearTransientState();
+    s.m_navigation->expandGapsPanel();
+    s.m_sheets->setTemplateFormOpen(false);
 }
 
-bool WorklogStorePrivate::canOfferStartupDemo() const
+bool WorklogStoreDemo::canOfferStartupDemo() const
 {
-    if (!m_startupDemoOffered || m_persistenceErrorMessage)
+    const WorklogStorePrivate& s = m_store;
+    if (!m_startupDemoOffered || s.m_banners->persistenceErrorMessage())
         return false;
-    awaitDeferredDays();
-    return std::all_of(m_days.held().begin(), m_days.held().end(), [](const auto& day) { return day.second.empty(); });
+    s.awaitDeferredDays();
+    const WorklogDays& days = s.m_days.held();
+    return std::all_of(days.begin(), days.end(), [](const auto& day) { return day.second.empty(); });
 }
 
-void WorklogStorePrivate::openGeneratedDemo()
+void WorklogStoreDemo::openGeneratedDemo()
 {
-    if (m_isDemoMode || m_isInteracting || m_dataOperationActive || m_isRestoring)
+    WorklogStorePrivate& s = m_store;
+    if (m_isDemoMode || s.m_activity->isInteracting() || s.m_dataOperationActive || s.m_isRestoring)
         return;
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
-    flushPersistence();
+    if (s.m_editors->commitActiveEditor())
+        s.m_editors->commitActiveEditor()();
+    s.flushPersistence();
     dismissStartupDemoOffer();
-    if (requestGeneratedDemo)
-        requestGeneratedDemo();
+    if (m_requestGeneratedDemo)
+        m_requestGeneratedDemo();
 }
 
-void WorklogStorePrivate::dismissStartupDemoOffer()
+void WorklogStoreDemo::dismissStartupDemoOffer()
 {
     setStartupDemoOffered(false);
-    if (markStartupDemoHandled)
-        markStartupDemoHandled();
-}
-
-void WorklogStorePrivate::showIntroduction()
-{
-    if (m_isDemoMode || busy() || !m_introduction)
-        return;
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
-    flushPersistence();
-    clearTransientState();
-    m_introduction->show();
-}
-
-bool WorklogStorePrivate::applyPracticeSettings(const WorklogStorePrivate& practice, bool hours,
-                                                const std::set<QUuid>& templates)
-{
-    if (!practice.isPracticeMode() || m_dataOperationActive)
-        return false;
-    if (m_persistenceErrorMessage) {
-        retryPersistence();
-        if (m_persistenceErrorMessage)
-            return false;
-    }
-
-    const std::int64_t coreStart = m_coreStartMinute;
-    const std::int64_t coreEnd = m_coreEndMinute;
-    const std::set<std::int64_t> weekdays = m_workingWeekdays;
-    const std::vector<EffectiveWorkSchedule> schedules = m_workSchedules;
-    const std::vector<QuickTemplate> ownTemplates = m_quickTemplates;
-
-    if (hours) {
-        const Date today = currentDate();
-        setCoreHours(practice.coreStartMinute(), practice.coreEndMinute(), today);
-        setWorkingWeekdays(practice.workingWeekdays(), today);
-    }
-    std::vector<QuickTemplate> merged = m_quickTemplates;
-    for (const QuickTemplate& t : practice.quickTemplates()) {
-        const bool known = std::any_of(merged.begin(), merged.end(), [&](const QuickTemplate& m) { return m.id == t.id; });
-        if (templates.contains(t.id) && !known)
-            merged.push_back(t);
-    }
-    setQuickTemplates(std::move(merged));
-
-    flushPersistence();
-    if (!m_persistenceErrorMessage)
-        return true;
-
-    // No later save may write the carried-over settings after all.
-    cancelSaveTask();
-    setCoreStartMinute(coreStart);
-    setCoreEndMinute(coreEnd);
-    setWorkingWeekdays(weekdays);
-    setWorkSchedules(schedules);
-    setQuickTemplates(ownTemplates);
-    return false;
+    if (m_markStartupDemoHandled)
+        m_markStartupDemoHandled();
 }
 
 void WorklogStorePrivate::resetSelectedDay()
 {
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     registerUndo(std::nullopt);
     m_resetAwaitingRead.reset();
-    const Date key = m_calendar.startOfDay(m_selectedDate);
+    const Date key = m_calendar.startOfDay(m_selection->selectedDate());
     // The key stays with an empty list, so that the day reads as visited and emptied.
     storeDayBlocks(key, {});
     if (m_calendarSuppressions.contains(key)) {
@@ -181,104 +141,39 @@ void WorklogStorePrivate::resetSelectedDay()
 
 // --- The facet
 
-bool WorklogStoreDemo::startupDemoOffered() const
-{
-    return d.startupDemoOffered();
-}
-
-const std::optional<DateInterval>& WorklogStoreDemo::demoPeriod() const
-{
-    return d.demoPeriod();
-}
-
-const std::optional<Date>& WorklogStoreDemo::demoReferenceDate() const
-{
-    return d.demoReferenceDate();
-}
-
-bool WorklogStoreDemo::isDemoMode() const
-{
-    return d.isDemoMode();
-}
-
-WorklogInitialContent WorklogStoreDemo::initialContent() const
-{
-    return d.initialContent();
-}
-
 void WorklogStoreDemo::setStartupDemoOffered(bool value)
 {
-    d.setStartupDemoOffered(value);
+    m_store.assign(m_startupDemoOffered, value, Property::startupDemoOffered);
 }
 
 void WorklogStoreDemo::setDemoPeriod(std::optional<DateInterval> period)
 {
-    d.setDemoPeriod(period);
+    m_store.assign(m_demoPeriod, period, Property::demoPeriod);
 }
 
 void WorklogStoreDemo::setDemoReferenceDate(std::optional<Date> date)
 {
-    d.setDemoReferenceDate(date);
-}
-
-const std::function<void()>& WorklogStoreDemo::requestGeneratedDemo() const
-{
-    return d.requestGeneratedDemo;
+    m_store.assign(m_demoReferenceDate, date, Property::demoReferenceDate);
 }
 
 void WorklogStoreDemo::setRequestGeneratedDemo(std::function<void()> requestGeneratedDemo)
 {
-    d.requestGeneratedDemo = std::move(requestGeneratedDemo);
-}
-
-const std::function<void()>& WorklogStoreDemo::markStartupDemoHandled() const
-{
-    return d.markStartupDemoHandled;
+    m_requestGeneratedDemo = std::move(requestGeneratedDemo);
 }
 
 void WorklogStoreDemo::setMarkStartupDemoHandled(std::function<void()> markStartupDemoHandled)
 {
-    d.markStartupDemoHandled = std::move(markStartupDemoHandled);
+    m_markStartupDemoHandled = std::move(markStartupDemoHandled);
 }
 
-bool WorklogStoreDemo::generateDemoData(Date now, std::uint64_t seed)
+WorklogStoreDemo& storeDemo(WorklogStore& store)
 {
-    return d.generateDemoData(now, seed);
+    return *storeData(store).m_demo;
 }
 
-void WorklogStoreDemo::selectDemoMonth(int offset)
+const WorklogStoreDemo& storeDemo(const WorklogStore& store)
 {
-    d.selectDemoMonth(offset);
-}
-
-void WorklogStoreDemo::reset(Date now)
-{
-    d.reset(now);
-}
-
-bool WorklogStoreDemo::canOfferStartupDemo() const
-{
-    return d.canOfferStartupDemo();
-}
-
-void WorklogStoreDemo::openGeneratedDemo()
-{
-    d.openGeneratedDemo();
-}
-
-void WorklogStoreDemo::dismissStartupDemoOffer()
-{
-    d.dismissStartupDemoOffer();
-}
-
-WorklogStoreDemo storeDemo(WorklogStore& store)
-{
-    return WorklogStoreDemo(storeData(store));
-}
-
-const WorklogStoreDemo storeDemo(const WorklogStore& store)
-{
-    return WorklogStoreDemo(const_cast<WorklogStorePrivate&>(storeData(store)));
+    return *storeData(store).m_demo;
 }
 
 } // namespace kavel

@@ -13,25 +13,30 @@ namespace kavel {
 class WorklogStore;
 class WorklogStorePrivate;
 
-// Demo stores: the generated months, the startup demo offer and starting over. A view over one
-// store, made where it is needed (see WorklogStore.h).
+// Demo stores: the generated months, the startup demo offer and starting over. One per store,
+// which holds it; reached through storeDemo (see WorklogStore.h).
 class WorklogStoreDemo {
 public:
-    explicit WorklogStoreDemo(WorklogStorePrivate& data) : d(data) {}
+    WorklogStoreDemo(WorklogStorePrivate& store, bool isDemoMode, WorklogInitialContent initialContent)
+        : m_store(store), m_isDemoMode(isDemoMode), m_initialContent(initialContent)
+    {
+    }
+    WorklogStoreDemo(const WorklogStoreDemo&) = delete;
+    WorklogStoreDemo& operator=(const WorklogStoreDemo&) = delete;
 
-    bool startupDemoOffered() const;
-    const std::optional<DateInterval>& demoPeriod() const;
-    const std::optional<Date>& demoReferenceDate() const;
-    bool isDemoMode() const;
-    WorklogInitialContent initialContent() const;
+    bool startupDemoOffered() const { return m_startupDemoOffered; }
+    const std::optional<DateInterval>& demoPeriod() const { return m_demoPeriod; }
+    const std::optional<Date>& demoReferenceDate() const { return m_demoReferenceDate; }
+    bool isDemoMode() const { return m_isDemoMode; }
+    WorklogInitialContent initialContent() const { return m_initialContent; }
     void setStartupDemoOffered(bool value);
     void setDemoPeriod(std::optional<DateInterval> period);
     void setDemoReferenceDate(std::optional<Date> date);
 
     // What opening the generated demo and handling the startup offer ask of the application.
-    const std::function<void()>& requestGeneratedDemo() const;
+    const std::function<void()>& requestGeneratedDemo() const { return m_requestGeneratedDemo; }
     void setRequestGeneratedDemo(std::function<void()> requestGeneratedDemo);
-    const std::function<void()>& markStartupDemoHandled() const;
+    const std::function<void()>& markStartupDemoHandled() const { return m_markStartupDemoHandled; }
     void setMarkStartupDemoHandled(std::function<void()> markStartupDemoHandled);
 
     // A demo store only: three months of generated days and templates around `now` (the same
@@ -50,11 +55,18 @@ public:
     void dismissStartupDemoOffer();
 
 private:
-    WorklogStorePrivate& d;
+    WorklogStorePrivate& m_store;
+    bool m_startupDemoOffered = false;
+    std::optional<DateInterval> m_demoPeriod;
+    std::optional<Date> m_demoReferenceDate;
+    bool m_isDemoMode = false;
+    WorklogInitialContent m_initialContent = WorklogInitialContent::empty;
+    std::function<void()> m_requestGeneratedDemo;
+    std::function<void()> m_markStartupDemoHandled;
 };
 
-// The facet of a store; of a const store, one that only reads.
-WorklogStoreDemo storeDemo(WorklogStore& store);
-const WorklogStoreDemo storeDemo(const WorklogStore& store);
+// The demo state of a store; of a const store, one that only reads.
+WorklogStoreDemo& storeDemo(WorklogStore& store);
+const WorklogStoreDemo& storeDemo(const WorklogStore& store);
 
 } // namespace kavel

@@ -2,40 +2,49 @@
 // through a pending change, so that validation, overlaps, undo and saving are shared.
 #include "store/WorklogStoreEditors.h"
 
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include <algorithm>
 
 namespace kavel {
 
-void WorklogStorePrivate::openTextMode(const QUuid& id)
+using Property = WorklogStoreProperty;
+
+void WorklogStoreEditors::openTextMode(const QUuid& id)
 {
-    if (!resolveWeekDraft())
+    WorklogStorePrivate& s = m_store;
+    if (!s.m_weekDrafts->resolveWeekDraft())
         return;
     // Looked up after the resolution: saving a draft there may have changed this very block.
-    const std::optional<TimeBlock> found = findBlock(blocks(m_selectedDate), id);
+    const std::optional<TimeBlock> found = findBlock(s.blocks(s.m_selection->selectedDate()), id);
     if (!found)
         return;
-    setSelectedBlockID(id);
+    s.m_selection->setSelectedBlockID(id);
     setEditingBlockID(id);
-    setInlineDraft(std::make_shared<WeekEntryDraft>(m_calendar.startOfDay(m_selectedDate), *found, *found));
+    setInlineDraft(
+        std::make_shared<WeekEntryDraft>(s.m_calendar.startOfDay(s.m_selection->selectedDate()), *found, *found));
 }
 
-void WorklogStorePrivate::openExpandedBlock(const QUuid& id)
+void WorklogStoreEditors::openExpandedBlock(const QUuid& id)
 {
-    if (!resolveWeekDraft())
+    WorklogStorePrivate& s = m_store;
+    if (!s.m_weekDrafts->resolveWeekDraft())
         return;
-    const std::optional<TimeBlock> found = findBlock(blocks(m_selectedDate), id);
+    const std::optional<TimeBlock> found = findBlock(s.blocks(s.m_selection->selectedDate()), id);
     if (!found)
         return;
-    setSelectedBlockID(id);
+    s.m_selection->setSelectedBlockID(id);
     setEditingBlockID(std::nullopt);
     setTitleFocusRequestID(std::nullopt);
     setExpandedBlockID(id);
-    setExpandedDraft(std::make_shared<WeekEntryDraft>(m_calendar.startOfDay(m_selectedDate), *found, *found));
+    setExpandedDraft(
+        std::make_shared<WeekEntryDraft>(s.m_calendar.startOfDay(s.m_selection->selectedDate()), *found, *found));
 }
 
-void WorklogStorePrivate::cancelTextMode()
+void WorklogStoreEditors::cancelTextMode()
 {
     if (m_commitActiveEditor)
         m_commitActiveEditor();
@@ -43,8 +52,9 @@ void WorklogStorePrivate::cancelTextMode()
     setInlineDraft(nullptr);
 }
 
-bool WorklogStorePrivate::closeTextMode()
+bool WorklogStoreEditors::closeTextMode()
 {
+    WorklogStorePrivate& s = m_store;
     if (m_commitActiveEditor)
         m_commitActiveEditor();
     if (!m_inlineDraft)
@@ -53,15 +63,16 @@ bool WorklogStorePrivate::closeTextMode()
     if (!draft->valid() || !draft->original())
         return false;
     // A block changed or removed since the draft was opened is not overwritten.
-    const std::vector<TimeBlock> day = blocks(draft->day());
+    const std::vector<TimeBlock> day = s.blocks(draft->day());
     if (std::find(day.begin(), day.end(), *draft->original()) == day.end())
         return false;
 
     const TimeBlock candidate = draft->candidate();
     if (!(candidate == draft->initial())) {
-        setPendingChange(PendingChange{draft->day(), draft->original(), candidate, std::nullopt, std::nullopt});
-        confirmPendingChange(false, false);
-        if (m_pendingChange)
+        s.m_pendingChanges->setPendingChange(
+            PendingChange{draft->day(), draft->original(), candidate, std::nullopt, std::nullopt});
+        s.m_pendingChanges->confirmPendingChange(false, false);
+        if (s.m_pendingChanges->pendingChange())
             return false;
     }
     setEditingBlockID(std::nullopt);
@@ -69,24 +80,26 @@ bool WorklogStorePrivate::closeTextMode()
     return true;
 }
 
-void WorklogStorePrivate::closeExpandedBlock()
+void WorklogStoreEditors::closeExpandedBlock()
 {
+    WorklogStorePrivate& s = m_store;
     if (m_commitActiveEditor)
         m_commitActiveEditor();
     setExpandedBlockID(std::nullopt);
     setExpandedDraft(nullptr);
-    flushPersistence();
+    s.flushPersistence();
 }
 
-bool WorklogStorePrivate::saveExpandedDraft(std::optional<BlockKind> kind)
+bool WorklogStoreEditors::saveExpandedDraft(std::optional<BlockKind> kind)
 {
+    WorklogStorePrivate& s = m_store;
     if (m_commitActiveEditor)
         m_commitActiveEditor();
     if (!m_expandedDraft || !m_expandedDraft->valid() || !m_expandedDraft->original())
         return false;
     const std::shared_ptr<WeekEntryDraft> draft = m_expandedDraft;
     const TimeBlock& original = *draft->original();
-    const std::vector<TimeBlock> day = blocks(draft->day());
+    const std::vector<TimeBlock> day = s.blocks(draft->day());
     const auto stored = std::find_if(day.begin(), day.end(), [&](const TimeBlock& b) { return b.id == original.id; });
     if (stored == day.end() || !(*stored == original))
         return false;
@@ -100,144 +113,79 @@ bool WorklogStorePrivate::saveExpandedDraft(std::optional<BlockKind> kind)
         return true;
     }
 
-    setPendingChange(PendingChange{draft->day(), original, candidate, std::nullopt, std::nullopt});
+    s.m_pendingChanges->setPendingChange(PendingChange{draft->day(), original, candidate, std::nullopt, std::nullopt});
     const bool timesChanged =
         candidate.startMinute != original.startMinute || candidate.endMinute != original.endMinute;
     setExpandedBlockID(std::nullopt);
     setExpandedDraft(nullptr);
-    if (!timesChanged || conflicts(candidate).empty()) {
-        confirmPendingChange(false, false);
-        return !m_pendingChange;
+    if (!timesChanged || s.m_pendingChanges->conflicts(candidate).empty()) {
+        s.m_pendingChanges->confirmPendingChange(false, false);
+        return !s.m_pendingChanges->pendingChange();
     }
     // The entry editor takes over with the overlaps.
     return false;
 }
 
-// --- The facet
-
-const std::optional<QUuid>& WorklogStoreEditors::editingBlockID() const
-{
-    return d.editingBlockID();
-}
-
-const std::shared_ptr<WeekEntryDraft>& WorklogStoreEditors::inlineDraft() const
-{
-    return d.inlineDraft();
-}
-
-const std::optional<QUuid>& WorklogStoreEditors::expandedBlockID() const
-{
-    return d.expandedBlockID();
-}
-
-const std::shared_ptr<WeekEntryDraft>& WorklogStoreEditors::expandedDraft() const
-{
-    return d.expandedDraft();
-}
-
-const std::optional<QUuid>& WorklogStoreEditors::titleFocusRequestID() const
-{
-    return d.titleFocusRequestID();
-}
-
-const std::optional<std::vector<QUuid>>& WorklogStoreEditors::reviewIDs() const
-{
-    return d.reviewIDs();
-}
-
-const std::function<void()>& WorklogStoreEditors::commitActiveEditor() const
-{
-    return d.commitActiveEditor();
-}
-
 void WorklogStoreEditors::setEditingBlockID(std::optional<QUuid> id)
 {
-    d.setEditingBlockID(id);
+    m_store.assign(m_editingBlockID, std::move(id), Property::editingBlockID);
 }
 
 void WorklogStoreEditors::setInlineDraft(std::shared_ptr<WeekEntryDraft> draft)
 {
-    d.setInlineDraft(std::move(draft));
+    m_store.assign(m_inlineDraft, std::move(draft), Property::inlineDraft);
 }
 
 void WorklogStoreEditors::setExpandedBlockID(std::optional<QUuid> id)
 {
-    d.setExpandedBlockID(id);
+    m_store.assign(m_expandedBlockID, std::move(id), Property::expandedBlockID);
 }
 
 void WorklogStoreEditors::setExpandedDraft(std::shared_ptr<WeekEntryDraft> draft)
 {
-    d.setExpandedDraft(std::move(draft));
+    m_store.assign(m_expandedDraft, std::move(draft), Property::expandedDraft);
 }
 
 void WorklogStoreEditors::setTitleFocusRequestID(std::optional<QUuid> id)
 {
-    d.setTitleFocusRequestID(id);
+    m_store.assign(m_titleFocusRequestID, std::move(id), Property::titleFocusRequestID);
 }
 
 void WorklogStoreEditors::setReviewIDs(std::optional<std::vector<QUuid>> ids)
 {
-    d.setReviewIDs(std::move(ids));
+    m_store.assign(m_reviewIDs, std::move(ids), Property::reviewIDs);
 }
 
 void WorklogStoreEditors::setCommitActiveEditor(std::function<void()> commit)
 {
-    d.setCommitActiveEditor(std::move(commit));
+    m_store.assignAlways(m_commitActiveEditor, std::move(commit), Property::commitActiveEditor);
 }
 
 const KeepChangesPrompt& WorklogStoreEditors::askKeepChanges() const
 {
-    return d.askKeepChanges();
+    return m_store.m_environment.askKeepChanges;
 }
 
 std::optional<KeepChangesAnswer> WorklogStoreEditors::askKeepEntryChanges() const
 {
-    return d.askKeepEntryChanges();
-}
-
-void WorklogStoreEditors::openTextMode(const QUuid& id)
-{
-    d.openTextMode(id);
-}
-
-void WorklogStoreEditors::openExpandedBlock(const QUuid& id)
-{
-    d.openExpandedBlock(id);
-}
-
-bool WorklogStoreEditors::closeTextMode()
-{
-    return d.closeTextMode();
-}
-
-void WorklogStoreEditors::cancelTextMode()
-{
-    d.cancelTextMode();
-}
-
-void WorklogStoreEditors::closeExpandedBlock()
-{
-    d.closeExpandedBlock();
-}
-
-bool WorklogStoreEditors::saveExpandedDraft(std::optional<BlockKind> kind)
-{
-    return d.saveExpandedDraft(kind);
+    return m_store.askKeepEntryChanges();
 }
 
 std::optional<TimeBlock> WorklogStoreEditors::expandedBlock() const
 {
-    return d.expandedBlock();
+    if (!m_expandedBlockID)
+        return std::nullopt;
+    return findBlock(m_store.blocks(m_store.m_selection->selectedDate()), *m_expandedBlockID);
 }
 
-WorklogStoreEditors storeEditors(WorklogStore& store)
+WorklogStoreEditors& storeEditors(WorklogStore& store)
 {
-    return WorklogStoreEditors(storeData(store));
+    return *storeData(store).m_editors;
 }
 
-const WorklogStoreEditors storeEditors(const WorklogStore& store)
+const WorklogStoreEditors& storeEditors(const WorklogStore& store)
 {
-    return WorklogStoreEditors(const_cast<WorklogStorePrivate&>(storeData(store)));
+    return *storeData(store).m_editors;
 }
 
 } // namespace kavel

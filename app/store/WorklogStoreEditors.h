@@ -16,19 +16,21 @@ namespace kavel {
 class WorklogStore;
 class WorklogStorePrivate;
 
-// The inline and the expanded editor of a block, and the state they share. A view over one store,
-// made where it is needed (see WorklogStore.h).
+// The inline and the expanded editor of a block, and the state they share. One per store, which
+// holds it; reached through storeEditors (see WorklogStore.h).
 class WorklogStoreEditors {
 public:
-    explicit WorklogStoreEditors(WorklogStorePrivate& data) : d(data) {}
+    explicit WorklogStoreEditors(WorklogStorePrivate& store) : m_store(store) {}
+    WorklogStoreEditors(const WorklogStoreEditors&) = delete;
+    WorklogStoreEditors& operator=(const WorklogStoreEditors&) = delete;
 
-    const std::optional<QUuid>& editingBlockID() const;
-    const std::shared_ptr<WeekEntryDraft>& inlineDraft() const;
-    const std::optional<QUuid>& expandedBlockID() const;
-    const std::shared_ptr<WeekEntryDraft>& expandedDraft() const;
-    const std::optional<QUuid>& titleFocusRequestID() const;
-    const std::optional<std::vector<QUuid>>& reviewIDs() const;
-    const std::function<void()>& commitActiveEditor() const;
+    const std::optional<QUuid>& editingBlockID() const { return m_editingBlockID; }
+    const std::shared_ptr<WeekEntryDraft>& inlineDraft() const { return m_inlineDraft; }
+    const std::optional<QUuid>& expandedBlockID() const { return m_expandedBlockID; }
+    const std::shared_ptr<WeekEntryDraft>& expandedDraft() const { return m_expandedDraft; }
+    const std::optional<QUuid>& titleFocusRequestID() const { return m_titleFocusRequestID; }
+    const std::optional<std::vector<QUuid>>& reviewIDs() const { return m_reviewIDs; }
+    const std::function<void()>& commitActiveEditor() const { return m_commitActiveEditor; }
     void setEditingBlockID(std::optional<QUuid> id);
     void setInlineDraft(std::shared_ptr<WeekEntryDraft> draft);
     void setExpandedBlockID(std::optional<QUuid> id);
@@ -60,11 +62,18 @@ public:
     std::optional<TimeBlock> expandedBlock() const;
 
 private:
-    WorklogStorePrivate& d;
+    WorklogStorePrivate& m_store;
+    std::optional<QUuid> m_editingBlockID;
+    std::shared_ptr<WeekEntryDraft> m_inlineDraft;
+    std::optional<QUuid> m_expandedBlockID;
+    std::shared_ptr<WeekEntryDraft> m_expandedDraft;
+    std::optional<QUuid> m_titleFocusRequestID;
+    std::optional<std::vector<QUuid>> m_reviewIDs;
+    std::function<void()> m_commitActiveEditor;
 };
 
-// The facet of a store; of a const store, one that only reads.
-WorklogStoreEditors storeEditors(WorklogStore& store);
-const WorklogStoreEditors storeEditors(const WorklogStore& store);
+// The editors of a store; of a const store, ones that only read.
+WorklogStoreEditors& storeEditors(WorklogStore& store);
+const WorklogStoreEditors& storeEditors(const WorklogStore& store);
 
 } // namespace kavel

@@ -1,13 +1,15 @@
 // The short-lived confirmations after an action: the feedback banner tied to its undo step and
 // the entry completion badge.
+#include "store/WorklogStoreBanners.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
 
 namespace kavel {
 
 void WorklogStorePrivate::showActionFeedback(WorklogActionFeedback::Kind kind)
 {
     // While saving fails the persistence banner has the word.
-    if (!m_persistenceErrorMessage && !m_undoStack.empty())
+    if (!m_banners->persistenceErrorMessage() && !m_undoStack.empty())
         assign(m_actionFeedback, WorklogActionFeedback{m_undoStack.back().id, kind}, Property::actionFeedback);
     else
         assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
@@ -47,11 +49,11 @@ void WorklogStorePrivate::dismissEntryCompletion(const QUuid& id)
 
 void WorklogStorePrivate::acknowledgeEntry(bool hadOpenItems, Date now)
 {
-    if (m_persistenceErrorMessage) {
+    if (m_banners->persistenceErrorMessage()) {
         assign(m_entryCompletion, std::nullopt, Property::entryCompletion);
         return;
     }
-    const bool allDone = hadOpenItems && openSlots(m_selectedDate, now).empty();
+    const bool allDone = hadOpenItems && openSlots(m_selection->selectedDate(), now).empty();
     assign(m_entryCompletion, EntryCompletion{QUuid::createUuid(), allDone}, Property::entryCompletion);
 }
 

@@ -2,7 +2,15 @@
 // reminder opened from its card or notification, and the AI entry window.
 #include "store/WorklogStoreHandOffs.h"
 
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "capture/model/QuickCaptureLogic.h"
 #include "domain/timeline/TimelineLogic.h"
@@ -16,7 +24,7 @@ std::optional<ReminderDecision> WorklogStorePrivate::refreshedReminder(const Rem
 
 bool WorklogStorePrivate::beginQuickCapture(Date now, const std::optional<ReminderDecision>& reminder)
 {
-    if (m_isDemoMode || busy() || !resolveWeekDraft())
+    if (m_demo->isDemoMode() || busy() || !m_weekDrafts->resolveWeekDraft())
         return false;
     if (!refreshTimeZone(m_environment.currentCalendar()))
         return false;
@@ -29,66 +37,67 @@ bool WorklogStorePrivate::beginQuickCapture(Date now, const std::optional<Remind
             return false;
     }
 
-    selectDay(now);
+    m_navigation->selectDay(now);
     // The entry belongs to today; a refused selection must not put it on another day.
-    if (!m_calendar.isSameDay(m_selectedDate, now))
+    if (!m_calendar.isSameDay(m_selection->selectedDate(), now))
         return false;
 
     MinuteRange range;
     if (refreshed) {
         range = MinuteRange{refreshed->slot.startMinute, refreshed->slot.endMinute};
     } else {
-        const std::int64_t windowStart =
-            workWindow(m_selectedDate).value_or(WorkWindow{m_coreStartMinute, m_coreEndMinute}).startMinute;
-        range = QuickCaptureLogic::initialRange(blocks(m_selectedDate), TimelineLogic::minuteOfDay(now, m_calendar),
-                                                windowStart);
+        const std::int64_t windowStart = workWindow(m_selection->selectedDate())
+                                             .value_or(WorkWindow{m_coreStartMinute, m_coreEndMinute})
+                                             .startMinute;
+        range = QuickCaptureLogic::initialRange(blocks(m_selection->selectedDate()),
+                                                TimelineLogic::minuteOfDay(now, m_calendar), windowStart);
     }
     // The panel shows the store's pending change; without a new one there is nothing to show.
     if (!beginCreatedEntry(QString(), range.lower, range.upper))
         return false;
-    setQuickCapturePresented(true);
+    m_sheets->setQuickCapturePresented(true);
     return true;
 }
 
 void WorklogStorePrivate::endQuickCapture(const std::optional<Date>& returningTo)
 {
     // An entry not confirmed in the panel is dropped with it.
-    setPendingChange(std::nullopt);
-    setTitleFocusRequestID(std::nullopt);
-    assignAlways(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
-    setQuickCapturePresented(false);
+    m_pendingChanges->setPendingChange(std::nullopt);
+    m_editors->setTitleFocusRequestID(std::nullopt);
+    m_weekDrafts->dropWeekConfirmationDraft();
+    m_sheets->setQuickCapturePresented(false);
     if (returningTo)
-        selectDay(*returningTo);
+        m_navigation->selectDay(*returningTo);
 }
 
 void WorklogStorePrivate::openReminder(const ReminderDecision& decision, Date now)
 {
     if (busy()) {
-        setReminderNotice(std::nullopt);
+        m_reminders->setReminderNotice(std::nullopt);
         return;
     }
     const std::optional<ReminderDecision> refreshed = refreshedReminder(decision, now);
     if (!refreshed) {
-        setReminderNotice(std::nullopt);
+        m_reminders->setReminderNotice(std::nullopt);
         return;
     }
-    selectDay(refreshed->day);
+    m_navigation->selectDay(refreshed->day);
     // The slot's minutes belong to the reminder's day: when that day could not be selected, the
     // reminder stays shown instead of opening an entry on another day.
-    if (!m_calendar.isSameDay(m_selectedDate, refreshed->day))
+    if (!m_calendar.isSameDay(m_selection->selectedDate(), refreshed->day))
         return;
-    setReminderNotice(std::nullopt);
+    m_reminders->setReminderNotice(std::nullopt);
     createFromSlot(refreshed->slot);
 }
 
 void WorklogStorePrivate::beginAIEntries()
 {
-    if (busy() || !resolveWeekDraft())
+    if (busy() || !m_weekDrafts->resolveWeekDraft())
         return;
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     flushPersistence();
-    setAIEntriesPresented(true);
+    m_sheets->setAIEntriesPresented(true);
 }
 
 // --- The facet

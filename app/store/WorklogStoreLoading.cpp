@@ -1,5 +1,8 @@
 // Loading the stored work log at construction, and the initial content when nothing is loaded.
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDemo.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreReminders.h"
 
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/CountText.h"
@@ -189,8 +192,7 @@ void WorklogStorePrivate::failLoad(const std::exception& error, Date day)
 {
     assign(m_saving->persistenceWritable, false, Property::persistenceWritable);
     assign(m_saving->initialLoadFailed, true, Property::initialLoadFailed);
-    m_persistenceRetryOffered = retryCanHelp(error);
-    assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
+    m_banners->showPersistenceError(persistenceFailureMessage(error), retryCanHelp(error));
     seedInitialContent(day);
     assign(m_saving->failedLoadBaseline, snapshot(), Property::failedLoadBaseline);
 }
@@ -201,7 +203,7 @@ void WorklogStorePrivate::seedInitialContent(Date day)
     setWorkSchedules({});
     setDayWorkOverrides({});
     WorklogDays days;
-    if (m_initialContent == WorklogInitialContent::sample)
+    if (m_demo->initialContent() == WorklogInitialContent::sample)
         days.emplace(day, sampleBlocks());
     setDays(std::move(days));
     setQuickTemplates(defaultTemplates());
@@ -214,7 +216,7 @@ void WorklogStorePrivate::seedInitialContent(Date day)
 
 void WorklogStorePrivate::adoptWorklog(const WorklogSnapshot& local)
 {
-    setReminderSettings(local.reminders);
+    m_reminders->setReminderSettings(local.reminders);
     setCompanionJournal(recoveredJournal(local));
     setDays(local.days);
     setQuickTemplates(local.quickTemplates);

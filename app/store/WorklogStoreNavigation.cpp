@@ -2,7 +2,12 @@
 // the day presentations, entering a day from an overview and going back to it.
 #include "store/WorklogStoreNavigation.h"
 
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "domain/timeline/MinuteArithmetic.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -12,123 +17,15 @@
 
 namespace kavel {
 
+using Property = WorklogStoreProperty;
+
 void WorklogStorePrivate::leaveView()
 {
     // Nothing half edited may carry over into another day or view.
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     flushPersistence();
     clearTransientState();
-}
-
-void WorklogStorePrivate::selectDay(Date date)
-{
-    if (m_dataOperationActive || m_isRestoring || m_quickCapturePresented || !resolveWeekDraft())
-        return;
-    leaveView();
-    setSelectedDate(m_calendar.startOfDay(date));
-    if (!m_calendarIntegrationPrepared)
-        return;
-    if (timelineShowsSeveralDays())
-        importVisibleWeek();
-    else
-        importSelectedCalendarEvents();
-}
-
-void WorklogStorePrivate::navigateDay(int days)
-{
-    const Date target = m_calendar.startOfDay(m_selectedDate, days);
-    selectDay(target.isFinite() ? target : m_selectedDate);
-}
-
-void WorklogStorePrivate::navigatePeriod(int steps)
-{
-    const Date before = m_selectedDate;
-    if (m_timelineMode == TimelineMode::day && m_dayPresentation != DayPresentation::single && steps != 0) {
-        // Both multi-day views step by one working day, whatever the number of steps.
-        const std::vector<Date> around = dates(DayPresentation::surrounding, m_selectedDate, m_calendar,
-                                               [this](Date day) { return workWindow(day).has_value(); });
-        selectDay(steps < 0 ? around.front() : around.back());
-    } else {
-        navigateDay(m_timelineMode == TimelineMode::week ? steps * 7 : steps);
-    }
-    if (!(m_selectedDate == before) && timelineShowsSeveralDays())
-        setWeekScrollOffset(0);
-}
-
-void WorklogStorePrivate::setTimelineMode(TimelineMode mode)
-{
-    if (mode == m_timelineMode)
-        return;
-    if (m_dataOperationActive || m_quickCapturePresented || m_pendingChange || !resolveWeekDraft())
-        return;
-    leaveView();
-    assign(m_timelineMode, mode, Property::timelineMode);
-    setWeekReturnDate(std::nullopt);
-    if (timelineShowsSeveralDays())
-        importVisibleWeek();
-}
-
-void WorklogStorePrivate::setDayPresentation(DayPresentation presentation)
-{
-    if (presentation == m_dayPresentation)
-        return;
-    if (m_dataOperationActive || m_quickCapturePresented || m_isRestoring || m_pendingChange || !resolveWeekDraft())
-        return;
-    leaveView();
-    assign(m_dayPresentation, presentation, Property::dayPresentation);
-    setWeekReturnDate(std::nullopt);
-    setWeekScrollOffset(0);
-    if (timelineShowsSeveralDays())
-        importVisibleWeek();
-}
-
-void WorklogStorePrivate::enterWeekDay(Date date, const std::optional<QUuid>& blockID,
-                                       const std::optional<OpenSlot>& slot)
-{
-    // A restore would refuse the day after the view had switched already.
-    if (m_dataOperationActive || m_isRestoring || m_quickCapturePresented || m_pendingChange || !resolveWeekDraft())
-        return;
-    const Date returnDay =
-        m_timelineMode == TimelineMode::week ? WorklogWeek(m_selectedDate, m_calendar).start : m_selectedDate;
-    assign(m_overviewReturnMode, m_timelineMode, Property::overviewReturnMode);
-    assign(m_overviewReturnPresentation, m_dayPresentation, Property::overviewReturnPresentation);
-    assign(m_timelineMode, TimelineMode::day, Property::timelineMode);
-    assign(m_dayPresentation, DayPresentation::single, Property::dayPresentation);
-    selectDay(date);
-    setWeekReturnDate(returnDay);
-    if (blockID)
-        openExpandedBlock(*blockID);
-    else if (slot)
-        createFromSlot(*slot);
-}
-
-void WorklogStorePrivate::returnToWeek()
-{
-    if (m_weekReviewSession) {
-        if (!resolveWeekDraft())
-            return;
-        clearTransientState();
-        resumeWeekReviewIfReady();
-        return;
-    }
-    if (!m_weekReturnDate || m_dataOperationActive || m_isRestoring || m_quickCapturePresented || m_pendingChange ||
-        !resolveWeekDraft())
-        return;
-    const Date returnDay = *m_weekReturnDate;
-    assign(m_timelineMode, m_overviewReturnMode, Property::timelineMode);
-    assign(m_dayPresentation, m_overviewReturnPresentation, Property::dayPresentation);
-    selectDay(returnDay);
-    setWeekReturnDate(std::nullopt);
-}
-
-QString WorklogStorePrivate::overviewReturnLabel() const
-{
-    if (m_weekReviewSession)
-        return l10n(u"Zurück zur Wochenprüfung");
-    if (m_overviewReturnMode == TimelineMode::week)
-        return l10n(u"Zurück zur Woche");
-    return l10n(u"Zurück zur Dreitagesansicht");
 }
 
 MinuteRange WorklogStorePrivate::timelineRange(const std::vector<Date>& dates) const
@@ -149,11 +46,6 @@ MinuteRange WorklogStorePrivate::timelineRange(const std::vector<Date>& dates) c
     return {std::max<std::int64_t>(0, lower), std::min<std::int64_t>(1440, upper)};
 }
 
-MinuteRange WorklogStorePrivate::visibleTimelineRange() const
-{
-    return timelineRange(visibleTimelineDates());
-}
-
 QString WorklogStorePrivate::dateID(Date date) const
 {
     const QDate day = m_calendar.localDate(date);
@@ -162,180 +54,251 @@ QString WorklogStorePrivate::dateID(Date date) const
 
 std::vector<TimeBlock> WorklogStorePrivate::blocks() const
 {
-    return blocks(m_selectedDate);
+    return blocks(m_selection->selectedDate());
 }
 
 void WorklogStorePrivate::setBlocks(std::vector<TimeBlock> blocks)
 {
-    storeDayBlocks(m_calendar.startOfDay(m_selectedDate), std::move(blocks));
+    storeDayBlocks(m_calendar.startOfDay(m_selection->selectedDate()), std::move(blocks));
 }
 
-// --- The facet
-
-TimelineMode WorklogStoreNavigation::timelineMode() const
-{
-    return d.timelineMode();
-}
-
-DayPresentation WorklogStoreNavigation::dayPresentation() const
-{
-    return d.dayPresentation();
-}
-
-const std::optional<Date>& WorklogStoreNavigation::weekReturnDate() const
-{
-    return d.weekReturnDate();
-}
-
-double WorklogStoreNavigation::dayScrollOffset() const
-{
-    return d.dayScrollOffset();
-}
-
-double WorklogStoreNavigation::dayHorizontalOffset() const
-{
-    return d.dayHorizontalOffset();
-}
-
-double WorklogStoreNavigation::weekScrollOffset() const
-{
-    return d.weekScrollOffset();
-}
-
-double WorklogStoreNavigation::weekHorizontalOffset() const
-{
-    return d.weekHorizontalOffset();
-}
-
-const std::optional<Date>& WorklogStoreNavigation::dayTimelineInitializedDate() const
-{
-    return d.dayTimelineInitializedDate();
-}
-
-const QUuid& WorklogStoreNavigation::dayTimelineNowRequest() const
-{
-    return d.dayTimelineNowRequest();
-}
-
-const QUuid& WorklogStoreNavigation::timelineScrollRestoreToken() const
-{
-    return d.timelineScrollRestoreToken();
-}
-
-void WorklogStoreNavigation::setTimelineMode(TimelineMode mode)
-{
-    d.setTimelineMode(mode);
-}
-
-void WorklogStoreNavigation::setDayPresentation(DayPresentation presentation)
-{
-    d.setDayPresentation(presentation);
-}
-
-void WorklogStoreNavigation::setWeekReturnDate(std::optional<Date> date)
-{
-    d.setWeekReturnDate(date);
-}
-
-void WorklogStoreNavigation::setDayScrollOffset(double offset)
-{
-    d.setDayScrollOffset(offset);
-}
-
-void WorklogStoreNavigation::setDayHorizontalOffset(double offset)
-{
-    d.setDayHorizontalOffset(offset);
-}
-
-void WorklogStoreNavigation::setWeekScrollOffset(double offset)
-{
-    d.setWeekScrollOffset(offset);
-}
-
-void WorklogStoreNavigation::setWeekHorizontalOffset(double offset)
-{
-    d.setWeekHorizontalOffset(offset);
-}
-
-void WorklogStoreNavigation::setDayTimelineInitializedDate(std::optional<Date> date)
-{
-    d.setDayTimelineInitializedDate(date);
-}
-
-void WorklogStoreNavigation::setDayTimelineNowRequest(QUuid request)
-{
-    d.setDayTimelineNowRequest(request);
-}
-
-void WorklogStoreNavigation::setTimelineScrollRestoreToken(QUuid token)
-{
-    d.setTimelineScrollRestoreToken(token);
-}
-
-bool WorklogStoreNavigation::gapsCollapsed() const
-{
-    return d.gapsCollapsed();
-}
-
-std::vector<Date> WorklogStoreNavigation::visibleTimelineDates() const
-{
-    return d.visibleTimelineDates();
-}
+// --- The owner
 
 void WorklogStoreNavigation::selectDay(Date date)
 {
-    d.selectDay(date);
+    WorklogStorePrivate& s = m_store;
+    if (s.m_dataOperationActive || s.m_isRestoring || s.m_sheets->quickCapturePresented() ||
+        !s.m_weekDrafts->resolveWeekDraft())
+        return;
+    s.leaveView();
+    s.m_selection->setSelectedDate(s.m_calendar.startOfDay(date));
+    if (!s.m_calendarIntegrationPrepared)
+        return;
+    if (timelineShowsSeveralDays())
+        s.importVisibleWeek();
+    else
+        s.importSelectedCalendarEvents();
 }
 
 void WorklogStoreNavigation::navigateDay(int days)
 {
-    d.navigateDay(days);
+    const Date selected = m_store.m_selection->selectedDate();
+    const Date target = m_store.m_calendar.startOfDay(selected, days);
+    selectDay(target.isFinite() ? target : selected);
 }
 
 void WorklogStoreNavigation::navigatePeriod(int steps)
 {
-    d.navigatePeriod(steps);
+    WorklogStorePrivate& s = m_store;
+    const Date before = s.m_selection->selectedDate();
+    if (m_timelineMode == TimelineMode::day && m_dayPresentation != DayPresentation::single && steps != 0) {
+        // Both multi-day views step by one working day, whatever the number of steps.
+        const std::vector<Date> around = dates(DayPresentation::surrounding, before, s.m_calendar,
+                                               [&s](Date day) { return s.workWindow(day).has_value(); });
+        selectDay(steps < 0 ? around.front() : around.back());
+    } else {
+        navigateDay(m_timelineMode == TimelineMode::week ? steps * 7 : steps);
+    }
+    if (!(s.m_selection->selectedDate() == before) && timelineShowsSeveralDays())
+        setWeekScrollOffset(0);
+}
+
+void WorklogStoreNavigation::setTimelineMode(TimelineMode mode)
+{
+    WorklogStorePrivate& s = m_store;
+    if (mode == m_timelineMode)
+        return;
+    if (s.m_dataOperationActive || s.m_sheets->quickCapturePresented() || s.m_pendingChanges->pendingChange() ||
+        !s.m_weekDrafts->resolveWeekDraft())
+        return;
+    s.leaveView();
+    s.assign(m_timelineMode, mode, Property::timelineMode);
+    setWeekReturnDate(std::nullopt);
+    if (timelineShowsSeveralDays())
+        s.importVisibleWeek();
+}
+
+void WorklogStoreNavigation::setDayPresentation(DayPresentation presentation)
+{
+    WorklogStorePrivate& s = m_store;
+    if (presentation == m_dayPresentation)
+        return;
+    if (s.m_dataOperationActive || s.m_sheets->quickCapturePresented() || s.m_isRestoring ||
+        s.m_pendingChanges->pendingChange() || !s.m_weekDrafts->resolveWeekDraft())
+        return;
+    s.leaveView();
+    s.assign(m_dayPresentation, presentation, Property::dayPresentation);
+    setWeekReturnDate(std::nullopt);
+    setWeekScrollOffset(0);
+    if (timelineShowsSeveralDays())
+        s.importVisibleWeek();
+}
+
+bool WorklogStoreNavigation::timelineShowsSeveralDays() const
+{
+    return m_timelineMode == TimelineMode::week || m_dayPresentation != DayPresentation::single;
 }
 
 void WorklogStoreNavigation::enterWeekDay(Date date, const std::optional<QUuid>& blockID,
                                           const std::optional<OpenSlot>& slot)
 {
-    d.enterWeekDay(date, blockID, slot);
+    WorklogStorePrivate& s = m_store;
+    // A restore would refuse the day after the view had switched already.
+    if (s.m_dataOperationActive || s.m_isRestoring || s.m_sheets->quickCapturePresented() ||
+        s.m_pendingChanges->pendingChange() || !s.m_weekDrafts->resolveWeekDraft())
+        return;
+    const Date selected = s.m_selection->selectedDate();
+    const Date returnDay = m_timelineMode == TimelineMode::week ? WorklogWeek(selected, s.m_calendar).start : selected;
+    s.assign(m_overviewReturnMode, m_timelineMode, Property::overviewReturnMode);
+    s.assign(m_overviewReturnPresentation, m_dayPresentation, Property::overviewReturnPresentation);
+    s.assign(m_timelineMode, TimelineMode::day, Property::timelineMode);
+    s.assign(m_dayPresentation, DayPresentation::single, Property::dayPresentation);
+    selectDay(date);
+    setWeekReturnDate(returnDay);
+    if (blockID)
+        s.m_editors->openExpandedBlock(*blockID);
+    else if (slot)
+        s.createFromSlot(*slot);
 }
 
 void WorklogStoreNavigation::returnToWeek()
 {
-    d.returnToWeek();
+    WorklogStorePrivate& s = m_store;
+    if (s.m_weekReviewSession) {
+        if (!s.m_weekDrafts->resolveWeekDraft())
+            return;
+        s.clearTransientState();
+        s.resumeWeekReviewIfReady();
+        return;
+    }
+    if (!m_weekReturnDate || s.m_dataOperationActive || s.m_isRestoring || s.m_sheets->quickCapturePresented() ||
+        s.m_pendingChanges->pendingChange() || !s.m_weekDrafts->resolveWeekDraft())
+        return;
+    const Date returnDay = *m_weekReturnDate;
+    s.assign(m_timelineMode, m_overviewReturnMode, Property::timelineMode);
+    s.assign(m_dayPresentation, m_overviewReturnPresentation, Property::dayPresentation);
+    selectDay(returnDay);
+    setWeekReturnDate(std::nullopt);
 }
 
 QString WorklogStoreNavigation::overviewReturnLabel() const
 {
-    return d.overviewReturnLabel();
+    if (m_store.m_weekReviewSession)
+        return l10n(u"Zurück zur Wochenprüfung");
+    if (m_overviewReturnMode == TimelineMode::week)
+        return l10n(u"Zurück zur Woche");
+    return l10n(u"Zurück zur Dreitagesansicht");
+}
+
+void WorklogStoreNavigation::showSingleDay()
+{
+    m_store.assign(m_timelineMode, TimelineMode::day, Property::timelineMode);
+    m_store.assign(m_dayPresentation, DayPresentation::single, Property::dayPresentation);
+}
+
+void WorklogStoreNavigation::showWeek(Date origin, double verticalOffset, double horizontalOffset)
+{
+    m_store.assign(m_timelineMode, TimelineMode::week, Property::timelineMode);
+    selectDay(origin);
+    setWeekReturnDate(std::nullopt);
+    setWeekScrollOffset(verticalOffset);
+    setWeekHorizontalOffset(horizontalOffset);
+}
+
+std::vector<Date> WorklogStoreNavigation::visibleTimelineDates() const
+{
+    const WorklogStorePrivate& s = m_store;
+    const Date selected = s.m_selection->selectedDate();
+    if (m_timelineMode == TimelineMode::week)
+        return WorklogWeek(selected, s.m_calendar).dates;
+    return dates(m_dayPresentation, selected, s.m_calendar, [&s](Date day) { return s.workWindow(day).has_value(); });
 }
 
 MinuteRange WorklogStoreNavigation::visibleTimelineRange() const
 {
-    return d.visibleTimelineRange();
+    return m_store.timelineRange(visibleTimelineDates());
+}
+
+void WorklogStoreNavigation::setWeekReturnDate(std::optional<Date> date)
+{
+    m_store.assign(m_weekReturnDate, date, Property::weekReturnDate);
+}
+
+void WorklogStoreNavigation::setDayScrollOffset(double offset)
+{
+    m_store.assign(m_dayScrollOffset, offset, Property::dayScrollOffset);
+}
+
+void WorklogStoreNavigation::setDayHorizontalOffset(double offset)
+{
+    m_store.assign(m_dayHorizontalOffset, offset, Property::dayHorizontalOffset);
+}
+
+void WorklogStoreNavigation::setWeekScrollOffset(double offset)
+{
+    m_store.assign(m_weekScrollOffset, offset, Property::weekScrollOffset);
+}
+
+void WorklogStoreNavigation::setWeekHorizontalOffset(double offset)
+{
+    m_store.assign(m_weekHorizontalOffset, offset, Property::weekHorizontalOffset);
+}
+
+void WorklogStoreNavigation::setDayTimelineInitializedDate(std::optional<Date> date)
+{
+    m_store.assign(m_dayTimelineInitializedDate, date, Property::dayTimelineInitializedDate);
+}
+
+void WorklogStoreNavigation::setDayTimelineNowRequest(QUuid request)
+{
+    m_store.assign(m_dayTimelineNowRequest, request, Property::dayTimelineNowRequest);
+}
+
+void WorklogStoreNavigation::setTimelineScrollRestoreToken(QUuid token)
+{
+    m_store.assign(m_timelineScrollRestoreToken, token, Property::timelineScrollRestoreToken);
+}
+
+TimelineScrollOffsets WorklogStoreNavigation::scrollOffsets() const
+{
+    return {m_dayScrollOffset, m_dayHorizontalOffset, m_weekScrollOffset, m_weekHorizontalOffset};
+}
+
+void WorklogStoreNavigation::restoreScrollOffsets(const TimelineScrollOffsets& offsets)
+{
+    setDayScrollOffset(offsets.dayVertical);
+    setDayHorizontalOffset(offsets.dayHorizontal);
+    setWeekScrollOffset(offsets.weekVertical);
+    setWeekHorizontalOffset(offsets.weekHorizontal);
+    setTimelineScrollRestoreToken(QUuid::createUuid());
 }
 
 void WorklogStoreNavigation::adaptGapsPanel(double width)
 {
-    d.adaptGapsPanel(width);
+    if (m_gapsManuallyChosen)
+        return;
+    m_store.assign(m_gapsCollapsed, width < 1100, Property::gapsCollapsed);
 }
 
 void WorklogStoreNavigation::toggleGapsPanel()
 {
-    d.toggleGapsPanel();
+    m_store.assign(m_gapsManuallyChosen, true, Property::gapsManuallyChosen);
+    m_store.assign(m_gapsCollapsed, !m_gapsCollapsed, Property::gapsCollapsed);
 }
 
-WorklogStoreNavigation storeNavigation(WorklogStore& store)
+void WorklogStoreNavigation::expandGapsPanel()
 {
-    return WorklogStoreNavigation(storeData(store));
+    m_store.assign(m_gapsCollapsed, false, Property::gapsCollapsed);
 }
 
-const WorklogStoreNavigation storeNavigation(const WorklogStore& store)
+WorklogStoreNavigation& storeNavigation(WorklogStore& store)
 {
-    return WorklogStoreNavigation(const_cast<WorklogStorePrivate&>(storeData(store)));
+    return *storeData(store).m_navigation;
+}
+
+const WorklogStoreNavigation& storeNavigation(const WorklogStore& store)
+{
+    return *storeData(store).m_navigation;
 }
 
 } // namespace kavel

@@ -3,7 +3,11 @@
 // one undo step and saves at once.
 #include "store/WorklogStorePendingChanges.h"
 
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "domain/features/OverlapAdjustment.h"
 #include "domain/timeline/MinuteArithmetic.h"
@@ -14,6 +18,8 @@
 #include <algorithm>
 
 namespace kavel {
+
+using Property = WorklogStoreProperty;
 
 namespace {
 
@@ -47,18 +53,19 @@ WorklogActionFeedback::Kind feedbackKind(const std::optional<TimeBlock>& origina
 
 } // namespace
 
-std::optional<QUuid> WorklogStorePrivate::beginEntry(const QString& title, std::int64_t start, std::int64_t end)
+std::optional<QUuid> WorklogStorePendingChanges::beginEntry(const QString& title, std::int64_t start, std::int64_t end)
 {
-    if (!resolveWeekDraft())
+    WorklogStorePrivate& s = m_store;
+    if (!s.m_weekDrafts->resolveWeekDraft())
         return std::nullopt;
-    assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
-    assign(m_entryCompletion, std::nullopt, Property::entryCompletion);
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
-    setEditingBlockID(std::nullopt);
+    s.assign(s.m_actionFeedback, std::nullopt, Property::actionFeedback);
+    s.assign(s.m_entryCompletion, std::nullopt, Property::entryCompletion);
+    if (s.m_editors->commitActiveEditor())
+        s.m_editors->commitActiveEditor()();
+    s.m_editors->setEditingBlockID(std::nullopt);
     // Whatever draft is left after the resolution is unchanged; it closes with its editor.
-    setExpandedBlockID(std::nullopt);
-    setExpandedDraft(nullptr);
+    s.m_editors->setExpandedBlockID(std::nullopt);
+    s.m_editors->setExpandedDraft(nullptr);
 
     TimeBlock candidate;
     candidate.id = QUuid::createUuid();
@@ -66,42 +73,45 @@ std::optional<QUuid> WorklogStorePrivate::beginEntry(const QString& title, std::
     candidate.startMinute = start;
     candidate.endMinute = end;
     candidate.kind = BlockKind::logged;
-    setPendingChange(PendingChange{m_selectedDate, std::nullopt, candidate, std::nullopt, std::nullopt});
-    setTitleFocusRequestID(candidate.id);
+    setPendingChange(PendingChange{s.m_selection->selectedDate(), std::nullopt, candidate, std::nullopt, std::nullopt});
+    s.m_editors->setTitleFocusRequestID(candidate.id);
     return candidate.id;
 }
 
 bool WorklogStorePrivate::mayReplaceEditingState()
 {
     // The resolution asks about an open change too; saved or discarded, it is gone afterwards.
-    return resolveWeekDraft() && !m_pendingChange;
+    return m_weekDrafts->resolveWeekDraft() && !m_pendingChanges->pendingChange();
 }
 
-void WorklogStorePrivate::requestTimeChange(const TimeBlock& block)
+void WorklogStorePendingChanges::requestTimeChange(const TimeBlock& block)
 {
-    if (!mayReplaceEditingState())
+    WorklogStorePrivate& s = m_store;
+    if (!s.mayReplaceEditingState())
         return;
-    proposeTimeChange(block);
+    s.proposeTimeChange(block);
 }
 
 void WorklogStorePrivate::proposeTimeChange(const TimeBlock& block)
 {
-    const std::vector<TimeBlock> day = blocks(m_selectedDate);
+    const std::vector<TimeBlock> day = blocks(m_selection->selectedDate());
     const auto stored = std::find_if(day.begin(), day.end(), [&](const TimeBlock& b) { return b.id == block.id; });
     if (stored == day.end() || *stored == block)
         return;
     if (block.startMinute < 0 || block.endMinute > 1440 || block.lengthMinutes() < minimumLength(*stored))
         return;
-    setPendingChange(PendingChange{m_selectedDate, *stored, block, std::nullopt, std::nullopt});
-    if (conflicts(block).empty())
-        confirmPendingChange(false, false);
+    m_pendingChanges->setPendingChange(
+        PendingChange{m_selection->selectedDate(), *stored, block, std::nullopt, std::nullopt});
+    if (m_pendingChanges->conflicts(block).empty())
+        m_pendingChanges->confirmPendingChange(false, false);
 }
 
-std::vector<MoveOverlap> WorklogStorePrivate::conflicts(const TimeBlock& candidate) const
+std::vector<MoveOverlap> WorklogStorePendingChanges::conflicts(const TimeBlock& candidate) const
 {
-    const Date day = m_pendingChange ? m_pendingChange->day : m_selectedDate;
+    const WorklogStorePrivate& s = m_store;
+    const Date day = m_pendingChange ? m_pendingChange->day : s.m_selection->selectedDate();
     std::vector<MoveOverlap> result;
-    for (const TimeBlock& block : blocks(day)) {
+    for (const TimeBlock& block : s.blocks(day)) {
         if (block.id == candidate.id || !overlap(block, candidate))
             continue;
         const std::int64_t minutes = saturating::subtract(std::min(candidate.endMinute, block.endMinute),
@@ -111,13 +121,14 @@ std::vector<MoveOverlap> WorklogStorePrivate::conflicts(const TimeBlock& candida
     return result;
 }
 
-bool WorklogStorePrivate::splitIsValid(const TimeBlock& candidate, const TimeBlock& original, Date date) const
+bool WorklogStorePendingChanges::splitIsValid(const TimeBlock& candidate, const TimeBlock& original, Date date) const
 {
+    const WorklogStorePrivate& s = m_store;
     if (saturating::subtract(candidate.startMinute, original.startMinute) < minimumEntryMinutes ||
         saturating::subtract(original.endMinute, candidate.endMinute) < minimumEntryMinutes ||
         candidate.lengthMinutes() < minimumEntryMinutes)
         return false;
-    const std::vector<TimeBlock> day = blocks(date);
+    const std::vector<TimeBlock> day = s.blocks(date);
     return std::none_of(day.begin(), day.end(), [&](const TimeBlock& block) {
         return block.id != original.id && block.id != candidate.id && overlap(block, candidate);
     });
@@ -130,8 +141,9 @@ void WorklogStorePrivate::suppressCalendarEvent(Date dayKey, const TimeBlock& co
     notify(Property::calendarSuppressions);
 }
 
-void WorklogStorePrivate::confirmPendingChange([[maybe_unused]] bool adjustPrevious, bool adjustAll)
+void WorklogStorePendingChanges::confirmPendingChange([[maybe_unused]] bool adjustPrevious, bool adjustAll)
 {
+    WorklogStorePrivate& s = m_store;
     if (!m_pendingChange)
         return;
     const PendingChange change = *m_pendingChange;
@@ -141,24 +153,25 @@ void WorklogStorePrivate::confirmPendingChange([[maybe_unused]] bool adjustPrevi
         candidate.lengthMinutes() < minimumLength(change.original) || unicode::isBlank(candidate.title))
         return;
 
-    const Date dayKey = m_calendar.startOfDay(change.day);
+    const Date dayKey = s.m_calendar.startOfDay(change.day);
     const bool splits = !adjustAll && change.splitOriginal;
     if (splits) {
         // The host must still be stored as it was proposed; cutting a changed one could lose its edits.
-        const std::vector<TimeBlock> day = blocks(dayKey);
+        const std::vector<TimeBlock> day = s.blocks(dayKey);
         const bool hostUnchanged = std::find(day.begin(), day.end(), *change.splitOriginal) != day.end();
         if (!hostUnchanged || !splitIsValid(candidate, *change.splitOriginal, dayKey)) {
-            setStatusMessage(l10nMessage(u"Aufteilung nicht möglich: Beide Reststücke brauchen mindestens 10 Minuten und der "
-                                  u"neue Eintrag darf keinen weiteren Termin überschneiden."));
+            s.m_banners->setStatusMessage(
+                l10nMessage(u"Aufteilung nicht möglich: Beide Reststücke brauchen mindestens 10 Minuten und der "
+                            u"neue Eintrag darf keinen weiteren Termin überschneiden."));
             return;
         }
     }
 
-    const Date now = completionNow();
-    const bool hadOpenItems = !openSlots(dayKey, now).empty();
-    registerUndo(dayKey);
+    const Date now = s.completionNow();
+    const bool hadOpenItems = !s.openSlots(dayKey, now).empty();
+    s.registerUndo(dayKey);
 
-    std::vector<TimeBlock> day = blocks(dayKey);
+    std::vector<TimeBlock> day = s.blocks(dayKey);
     TimeBlock written = candidate;
     // A title the entry already had is written back as it is: a change of its times must not
     // rewrite it, nor cut a stored long one.
@@ -167,8 +180,8 @@ void WorklogStorePrivate::confirmPendingChange([[maybe_unused]] bool adjustPrevi
 
     // A new entry that has not begun yet is a plan; one starting in the current minute too.
     if (change.isNew() && written.kind == BlockKind::logged) {
-        const Date today = m_calendar.startOfDay(now);
-        if (dayKey > today || (dayKey == today && written.startMinute >= TimelineLogic::minuteOfDay(now, m_calendar)))
+        const Date today = s.m_calendar.startOfDay(now);
+        if (dayKey > today || (dayKey == today && written.startMinute >= TimelineLogic::minuteOfDay(now, s.m_calendar)))
             written.kind = BlockKind::planned;
     }
 
@@ -178,7 +191,7 @@ void WorklogStorePrivate::confirmPendingChange([[maybe_unused]] bool adjustPrevi
             std::erase_if(day, [&](const TimeBlock& b) { return b.id == original.id; });
             if (adjustment.remaining.empty()) {
                 if (original.isCalendarCopy())
-                    suppressCalendarEvent(dayKey, original);
+                    s.suppressCalendarEvent(dayKey, original);
                 continue;
             }
             for (std::size_t i = 0; i < adjustment.remaining.size(); ++i) {
@@ -210,77 +223,41 @@ void WorklogStorePrivate::confirmPendingChange([[maybe_unused]] bool adjustPrevi
         written.detachCalendarCopy();
     std::erase_if(day, [&](const TimeBlock& b) { return b.id == written.id; });
     day.push_back(written);
-    storeDayBlocks(dayKey, std::move(day));
+    s.storeDayBlocks(dayKey, std::move(day));
 
-    setSelectedBlockID(written.id);
+    s.m_selection->setSelectedBlockID(written.id);
     setPendingChange(std::nullopt);
-    setTitleFocusRequestID(std::nullopt);
-    assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
-    finishAction();
-    schedulePersistence();
-    flushPersistence();
-    if (change.isNew() && dayKey == m_calendar.startOfDay(m_selectedDate))
-        acknowledgeEntry(hadOpenItems, now);
-    showActionFeedback(feedbackKind(change.original, written));
-}
-
-void WorklogStorePrivate::cancelPendingChange()
-{
-    setPendingChange(std::nullopt);
-    setTitleFocusRequestID(std::nullopt);
-    assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
-}
-
-// --- The facet
-
-const std::optional<PendingChange>& WorklogStorePendingChanges::pendingChange() const
-{
-    return d.pendingChange();
-}
-
-void WorklogStorePendingChanges::setPendingChange(std::optional<PendingChange> change)
-{
-    d.setPendingChange(std::move(change));
-}
-
-std::optional<QUuid> WorklogStorePendingChanges::beginEntry(const QString& title, std::int64_t start, std::int64_t end)
-{
-    return d.beginEntry(title, start, end);
-}
-
-void WorklogStorePendingChanges::requestTimeChange(const TimeBlock& block)
-{
-    d.requestTimeChange(block);
-}
-
-std::vector<MoveOverlap> WorklogStorePendingChanges::conflicts(const TimeBlock& candidate) const
-{
-    return d.conflicts(candidate);
-}
-
-bool WorklogStorePendingChanges::splitIsValid(const TimeBlock& candidate, const TimeBlock& original, Date date) const
-{
-    return d.splitIsValid(candidate, original, date);
-}
-
-void WorklogStorePendingChanges::confirmPendingChange(bool adjustPrevious, bool adjustAll)
-{
-    d.confirmPendingChange(adjustPrevious, adjustAll);
+    s.m_editors->setTitleFocusRequestID(std::nullopt);
+    s.m_weekDrafts->setWeekConfirmationDraft(nullptr);
+    s.finishAction();
+    s.schedulePersistence();
+    s.flushPersistence();
+    if (change.isNew() && dayKey == s.m_calendar.startOfDay(s.m_selection->selectedDate()))
+        s.acknowledgeEntry(hadOpenItems, now);
+    s.showActionFeedback(feedbackKind(change.original, written));
 }
 
 void WorklogStorePendingChanges::cancelPendingChange()
 {
-    d.cancelPendingChange();
+    WorklogStorePrivate& s = m_store;
+    setPendingChange(std::nullopt);
+    s.m_editors->setTitleFocusRequestID(std::nullopt);
+    s.m_weekDrafts->setWeekConfirmationDraft(nullptr);
 }
 
-WorklogStorePendingChanges storePendingChanges(WorklogStore& store)
+void WorklogStorePendingChanges::setPendingChange(std::optional<PendingChange> change)
 {
-    return WorklogStorePendingChanges(storeData(store));
+    m_store.assign(m_pendingChange, std::move(change), Property::pendingChange);
 }
 
-const WorklogStorePendingChanges storePendingChanges(const WorklogStore& store)
+WorklogStorePendingChanges& storePendingChanges(WorklogStore& store)
 {
-    return WorklogStorePendingChanges(const_cast<WorklogStorePrivate&>(storeData(store)));
+    return *storeData(store).m_pendingChanges;
+}
+
+const WorklogStorePendingChanges& storePendingChanges(const WorklogStore& store)
+{
+    return *storeData(store).m_pendingChanges;
 }
 
 } // namespace kavel

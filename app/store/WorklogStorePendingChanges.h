@@ -17,13 +17,15 @@ namespace kavel {
 class WorklogStore;
 class WorklogStorePrivate;
 
-// Hand-made changes of a block, which wait as the pending change until they are confirmed. A view
-// over one store, made where it is needed (see WorklogStore.h).
+// Hand-made changes of a block, which wait as the pending change until they are confirmed. One per
+// store, which holds it; reached through storePendingChanges (see WorklogStore.h).
 class WorklogStorePendingChanges {
 public:
-    explicit WorklogStorePendingChanges(WorklogStorePrivate& data) : d(data) {}
+    explicit WorklogStorePendingChanges(WorklogStorePrivate& store) : m_store(store) {}
+    WorklogStorePendingChanges(const WorklogStorePendingChanges&) = delete;
+    WorklogStorePendingChanges& operator=(const WorklogStorePendingChanges&) = delete;
 
-    const std::optional<PendingChange>& pendingChange() const;
+    const std::optional<PendingChange>& pendingChange() const { return m_pendingChange; }
     void setPendingChange(std::optional<PendingChange> change);
 
     // Every hand-made change of a block waits in `pendingChange` until it is confirmed here.
@@ -49,11 +51,12 @@ public:
     void cancelPendingChange();
 
 private:
-    WorklogStorePrivate& d;
+    WorklogStorePrivate& m_store;
+    std::optional<PendingChange> m_pendingChange;
 };
 
-// The facet of a store; of a const store, one that only reads.
-WorklogStorePendingChanges storePendingChanges(WorklogStore& store);
-const WorklogStorePendingChanges storePendingChanges(const WorklogStore& store);
+// The pending change of a store; of a const store, one that only reads.
+WorklogStorePendingChanges& storePendingChanges(WorklogStore& store);
+const WorklogStorePendingChanges& storePendingChanges(const WorklogStore& store);
 
 } // namespace kavel

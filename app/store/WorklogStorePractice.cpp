@@ -1,68 +1,94 @@
 #include "store/WorklogStorePractice.h"
 
+#include "store/WorklogStoreBanners.h"
 #include "store/WorklogStorePrivate.h"
+
+#include <algorithm>
 
 namespace kavel {
 
-bool WorklogStorePractice::isPracticeMode() const
-{
-    return d.isPracticeMode();
-}
-
-bool WorklogStorePractice::practiceDictationEnabled() const
-{
-    return d.practiceDictationEnabled();
-}
-
-const std::optional<AppAppearanceMode>& WorklogStorePractice::practiceAppearance() const
-{
-    return d.practiceAppearance();
-}
-
-const std::optional<AppAppearanceMode>& WorklogStorePractice::practiceAppearanceChoice() const
-{
-    return d.practiceAppearanceChoice();
-}
+using Property = WorklogStoreProperty;
 
 void WorklogStorePractice::setIsPracticeMode(bool value)
 {
-    d.setIsPracticeMode(value);
+    m_store.assign(m_isPracticeMode, value, Property::isPracticeMode);
 }
 
 void WorklogStorePractice::setPracticeDictationEnabled(bool value)
 {
-    d.setPracticeDictationEnabled(value);
+    m_store.assign(m_practiceDictationEnabled, value, Property::practiceDictationEnabled);
 }
 
 void WorklogStorePractice::setPracticeAppearance(std::optional<AppAppearanceMode> mode)
 {
-    d.setPracticeAppearance(mode);
+    m_store.assign(m_practiceAppearance, mode, Property::practiceAppearance);
 }
 
 void WorklogStorePractice::setPracticeAppearanceChoice(std::optional<AppAppearanceMode> mode)
 {
-    d.setPracticeAppearanceChoice(mode);
+    m_store.assign(m_practiceAppearanceChoice, mode, Property::practiceAppearanceChoice);
 }
 
 const WorklogStoreEnvironment& WorklogStorePractice::environment() const
 {
-    return d.environment();
+    return m_store.m_environment;
 }
 
 bool WorklogStorePractice::applyPracticeSettings(const WorklogStore& practice, bool hours,
                                                  const std::set<QUuid>& templates)
 {
-    return d.applyPracticeSettings(storeData(practice), hours, templates);
+    WorklogStorePrivate& s = m_store;
+    const WorklogStorePrivate& other = storeData(practice);
+    if (!other.m_practice->isPracticeMode() || s.m_dataOperationActive)
+        return false;
+    if (s.m_banners->persistenceErrorMessage()) {
+        s.retryPersistence();
+        if (s.m_banners->persistenceErrorMessage())
+            return false;
+    }
+
+    const std::int64_t coreStart = s.m_coreStartMinute;
+    const std::int64_t coreEnd = s.m_coreEndMinute;
+    const std::set<std::int64_t> weekdays = s.m_workingWeekdays;
+    const std::vector<EffectiveWorkSchedule> schedules = s.m_workSchedules;
+    const std::vector<QuickTemplate> ownTemplates = s.m_quickTemplates;
+
+    if (hours) {
+        const Date today = s.currentDate();
+        s.setCoreHours(other.coreStartMinute(), other.coreEndMinute(), today);
+        s.setWorkingWeekdays(other.workingWeekdays(), today);
+    }
+    std::vector<QuickTemplate> merged = s.m_quickTemplates;
+    for (const QuickTemplate& t : other.quickTemplates()) {
+        const bool known =
+            std::any_of(merged.begin(), merged.end(), [&](const QuickTemplate& m) { return m.id == t.id; });
+        if (templates.contains(t.id) && !known)
+            merged.push_back(t);
+    }
+    s.setQuickTemplates(std::move(merged));
+
+    s.flushPersistence();
+    if (!s.m_banners->persistenceErrorMessage())
+        return true;
+
+    // No later save may write the carried-over settings after all.
+    s.cancelSaveTask();
+    s.setCoreStartMinute(coreStart);
+    s.setCoreEndMinute(coreEnd);
+    s.setWorkingWeekdays(weekdays);
+    s.setWorkSchedules(schedules);
+    s.setQuickTemplates(ownTemplates);
+    return false;
 }
 
-WorklogStorePractice storePractice(WorklogStore& store)
+WorklogStorePractice& storePractice(WorklogStore& store)
 {
-    return WorklogStorePractice(storeData(store));
+    return *storeData(store).m_practice;
 }
 
-const WorklogStorePractice storePractice(const WorklogStore& store)
+const WorklogStorePractice& storePractice(const WorklogStore& store)
 {
-    return WorklogStorePractice(const_cast<WorklogStorePrivate&>(storeData(store)));
+    return *storeData(store).m_practice;
 }
 
 } // namespace kavel

@@ -13,16 +13,18 @@ namespace kavel {
 class WorklogStore;
 class WorklogStorePrivate;
 
-// The introduction's practice store: its settings, and carrying them over into the work log. A view
-// over one store, made where it is needed (see WorklogStore.h).
+// The introduction's practice store: its settings, and carrying them over into the work log. One
+// per store, which holds it; reached through storePractice (see WorklogStore.h).
 class WorklogStorePractice {
 public:
-    explicit WorklogStorePractice(WorklogStorePrivate& data) : d(data) {}
+    explicit WorklogStorePractice(WorklogStorePrivate& store) : m_store(store) {}
+    WorklogStorePractice(const WorklogStorePractice&) = delete;
+    WorklogStorePractice& operator=(const WorklogStorePractice&) = delete;
 
-    bool isPracticeMode() const;
-    bool practiceDictationEnabled() const;
-    const std::optional<AppAppearanceMode>& practiceAppearance() const;
-    const std::optional<AppAppearanceMode>& practiceAppearanceChoice() const;
+    bool isPracticeMode() const { return m_isPracticeMode; }
+    bool practiceDictationEnabled() const { return m_practiceDictationEnabled; }
+    const std::optional<AppAppearanceMode>& practiceAppearance() const { return m_practiceAppearance; }
+    const std::optional<AppAppearanceMode>& practiceAppearanceChoice() const { return m_practiceAppearanceChoice; }
     void setIsPracticeMode(bool value);
     void setPracticeDictationEnabled(bool value);
     void setPracticeAppearance(std::optional<AppAppearanceMode> mode);
@@ -37,11 +39,15 @@ public:
     bool applyPracticeSettings(const WorklogStore& practice, bool hours, const std::set<QUuid>& templates);
 
 private:
-    WorklogStorePrivate& d;
+    WorklogStorePrivate& m_store;
+    bool m_isPracticeMode = false;
+    bool m_practiceDictationEnabled = false;
+    std::optional<AppAppearanceMode> m_practiceAppearance;
+    std::optional<AppAppearanceMode> m_practiceAppearanceChoice;
 };
 
-// The facet of a store; of a const store, one that only reads.
-WorklogStorePractice storePractice(WorklogStore& store);
-const WorklogStorePractice storePractice(const WorklogStore& store);
+// The practice state of a store; of a const store, one that only reads.
+WorklogStorePractice& storePractice(WorklogStore& store);
+const WorklogStorePractice& storePractice(const WorklogStore& store);
 
 } // namespace kavel

@@ -33,6 +33,7 @@
 #include "store/WorklogInitialContent.h"
 #include "store/WorklogSearchScope.h"
 #include "store/WorklogStoreEnvironment.h"
+#include "store/WorklogStoreNotifier.h"
 #include "store/WorklogStoreProperty.h"
 #include "store/WorklogUndoAction.h"
 #include "store/WorklogUndoSnapshot.h"
@@ -76,6 +77,21 @@ class WorklogBackup;
 class WorklogPersistence;
 struct WorklogSearchCache;
 class WorklogSearchIndex;
+class WorklogStoreActivity;
+class WorklogStoreBanners;
+class WorklogStoreBlockEdits;
+class WorklogStoreBulkEntry;
+class WorklogStoreDemo;
+class WorklogStoreEditors;
+class WorklogStoreIntroduction;
+class WorklogStoreNavigation;
+class WorklogStorePendingChanges;
+class WorklogStorePractice;
+class WorklogStoreReminders;
+class WorklogStoreSelection;
+class WorklogStoreSettingsRequests;
+class WorklogStoreSheets;
+class WorklogStoreWeekDrafts;
 
 class WorklogStore;
 
@@ -83,7 +99,7 @@ class WorklogStore;
 // sources (and the store's tests) read this header, so that a change here rebuilds them rather than
 // every caller. The facets' headers document the operations they forward to; what is documented
 // here is what only the store itself uses.
-class WorklogStorePrivate {
+class WorklogStorePrivate final : public WorklogStoreNotifier {
 public:
     using Property = WorklogStoreProperty;
 
@@ -125,7 +141,6 @@ public:
     const std::vector<EffectiveWorkSchedule>& workSchedules() const { return m_workSchedules; }
     const std::map<Date, DayWorkOverride>& dayWorkOverrides() const { return m_dayWorkOverrides; }
     const CalendarSuppressions& calendarSuppressions() const { return m_calendarSuppressions; }
-    const ReminderSettings& reminderSettings() const { return m_reminderSettings; }
     const std::map<QString, ReferenceStyle>& referenceStyles() const { return m_referenceStyles; }
     const std::vector<AIPromptTemplate>& aiPromptTemplates() const { return m_aiPromptTemplates; }
     const StatisticsConfiguration& statisticsConfiguration() const { return m_statisticsConfiguration; }
@@ -141,7 +156,6 @@ public:
     void setWorkSchedules(std::vector<EffectiveWorkSchedule> schedules);
     void setDayWorkOverrides(std::map<Date, DayWorkOverride> overrides);
     void setCalendarSuppressions(CalendarSuppressions suppressions);
-    void setReminderSettings(ReminderSettings settings);
     void setReferenceStyles(std::map<QString, ReferenceStyle> styles);
     void setAIPromptTemplates(std::vector<AIPromptTemplate> templates);
     void setStatisticsConfiguration(StatisticsConfiguration configuration);
@@ -154,116 +168,37 @@ public:
 
     // --- Navigation and selection
     AppSection appSection() const { return m_appSection; }
-    Date selectedDate() const { return m_selectedDate; }
-    TimelineMode timelineMode() const { return m_timelineMode; }
-    DayPresentation dayPresentation() const { return m_dayPresentation; }
-    const std::optional<Date>& weekReturnDate() const { return m_weekReturnDate; }
     const std::optional<WeekReviewSession>& weekReviewSession() const { return m_weekReviewSession; }
     const StatisticsQuery& statisticsQuery() const { return m_statisticsQuery; }
     const std::optional<Date>& statisticsEntryOrigin() const { return m_statisticsEntryOrigin; }
-    double dayScrollOffset() const { return m_dayScrollOffset; }
-    double dayHorizontalOffset() const { return m_dayHorizontalOffset; }
-    double weekScrollOffset() const { return m_weekScrollOffset; }
-    double weekHorizontalOffset() const { return m_weekHorizontalOffset; }
-    const std::optional<Date>& dayTimelineInitializedDate() const { return m_dayTimelineInitializedDate; }
-    const QUuid& dayTimelineNowRequest() const { return m_dayTimelineNowRequest; }
-    const QUuid& timelineScrollRestoreToken() const { return m_timelineScrollRestoreToken; }
-    const std::optional<QUuid>& selectedBlockID() const { return m_selectedBlockID; }
     const std::optional<WorklogReference>& referenceFilter() const { return m_referenceFilter; }
 
     void setAppSection(AppSection section);
-    void setSelectedDate(Date date);
-    void setTimelineMode(TimelineMode mode);
-    void setDayPresentation(DayPresentation presentation);
-    void setWeekReturnDate(std::optional<Date> date);
     void setWeekReviewSession(std::optional<WeekReviewSession> session);
     void setStatisticsQuery(StatisticsQuery query);
     void setStatisticsEntryOrigin(std::optional<Date> date);
-    void setDayScrollOffset(double offset);
-    void setDayHorizontalOffset(double offset);
-    void setWeekScrollOffset(double offset);
-    void setWeekHorizontalOffset(double offset);
-    void setDayTimelineInitializedDate(std::optional<Date> date);
-    void setDayTimelineNowRequest(QUuid request);
-    void setTimelineScrollRestoreToken(QUuid token);
-    void setSelectedBlockID(std::optional<QUuid> id);
     void setReferenceFilter(std::optional<WorklogReference> reference);
 
     // --- Editors and drafts
-    const std::optional<PendingChange>& pendingChange() const { return m_pendingChange; }
-    const std::optional<QUuid>& editingBlockID() const { return m_editingBlockID; }
-    const std::shared_ptr<WeekEntryDraft>& inlineDraft() const { return m_inlineDraft; }
-    const std::optional<QUuid>& expandedBlockID() const { return m_expandedBlockID; }
-    const std::shared_ptr<WeekEntryDraft>& expandedDraft() const { return m_expandedDraft; }
-    const std::optional<QUuid>& titleFocusRequestID() const { return m_titleFocusRequestID; }
-    const std::shared_ptr<WeekEntryDraft>& weekDraft() const { return m_weekDraft; }
-    const std::optional<TimeBlock>& duplicatePlacement() const { return m_duplicatePlacement; }
-    const std::optional<BulkEntryDraft>& bulkEntryDraft() const { return m_bulkEntryDraft; }
-    const std::optional<QString>& bulkEntryError() const { return m_bulkEntryError; }
-    const std::optional<std::vector<QUuid>>& reviewIDs() const { return m_reviewIDs; }
     const std::optional<QString>& referenceEditMessage() const { return m_referenceEditMessage; }
-    const std::function<void()>& commitActiveEditor() const { return m_commitActiveEditor; }
     const std::function<bool()>& resolveAIChanges() const { return m_resolveAIChanges; }
-    bool isInteracting() const { return m_isInteracting; }
 
-    void setPendingChange(std::optional<PendingChange> change);
-    void setEditingBlockID(std::optional<QUuid> id);
-    void setInlineDraft(std::shared_ptr<WeekEntryDraft> draft);
-    void setExpandedBlockID(std::optional<QUuid> id);
-    void setExpandedDraft(std::shared_ptr<WeekEntryDraft> draft);
-    void setTitleFocusRequestID(std::optional<QUuid> id);
-    void setWeekDraft(std::shared_ptr<WeekEntryDraft> draft);
-    void setDuplicatePlacement(std::optional<TimeBlock> block);
-    void setBulkEntryDraft(std::optional<BulkEntryDraft> draft);
-    void setBulkEntryError(std::optional<QString> error);
-    void setReviewIDs(std::optional<std::vector<QUuid>> ids);
     void setReferenceEditMessage(std::optional<QString> message);
-    void setCommitActiveEditor(std::function<void()> commit);
     void setResolveAIChanges(std::function<bool()> resolve);
-    void setIsInteracting(bool value);
 
     // --- Presentation flags and requests
-    bool gapsCollapsed() const { return m_gapsCollapsed; }
-    bool templateFormOpen() const { return m_templateFormOpen; }
-    bool searchPresented() const { return m_searchPresented; }
-    bool reportPresented() const { return m_reportPresented; }
-    bool aiEntriesPresented() const { return m_aiEntriesPresented; }
-    bool quickCapturePresented() const { return m_quickCapturePresented; }
-    bool requestCalendarSettings() const { return m_requestCalendarSettings; }
-    bool requestMeetingSettings() const { return m_requestMeetingSettings; }
-    bool requestMenuBarSettings() const { return m_requestMenuBarSettings; }
-    bool requestDataSettings() const { return m_requestDataSettings; }
     bool calendarRefreshRequested() const { return m_calendarRefreshRequested; }
 
-    void setTemplateFormOpen(bool value);
-    void setSearchPresented(bool value);
-    void setReportPresented(bool value);
-    void setAIEntriesPresented(bool value);
-    void setQuickCapturePresented(bool value);
-    void setRequestCalendarSettings(bool value);
-    void setRequestMeetingSettings(bool value);
-    void setRequestMenuBarSettings(bool value);
-    void setRequestDataSettings(bool value);
     void setCalendarRefreshRequested(bool value);
 
     // --- Feedback
     const std::optional<WorklogActionFeedback>& actionFeedback() const { return m_actionFeedback; }
     const std::optional<EntryCompletion>& entryCompletion() const { return m_entryCompletion; }
-    std::optional<QString> statusMessage() const;
-    const std::optional<ReminderDecision>& reminderNotice() const { return m_reminderNotice; }
-    const std::optional<QString>& persistenceErrorMessage() const { return m_persistenceErrorMessage; }
-    bool persistenceRetryOffered() const { return m_persistenceRetryOffered; }
     const std::optional<QString>& setAsideNotice() const;
     void dismissSetAsideNotice();
     const std::optional<QString>& storeCopyNotice() const;
     void dismissStoreCopyNotice();
-    const std::optional<QString>& backupWarning() const { return m_backupWarning; }
-    const std::optional<QString>& scheduledBackupWarning() const { return m_scheduledBackupWarning; }
-    std::int64_t scheduledBackupRevision() const { return m_scheduledBackupRevision; }
 
-    void setStatusMessage(std::optional<LocalizedMessage> message);
-    void setStatusMessage(std::vector<LocalizedMessage> sentences);
-    void setReminderNotice(std::optional<ReminderDecision> notice);
 
     // --- Persistence state
     bool persistenceEnabled() const;
@@ -278,39 +213,15 @@ public:
     void setRecovery(Recovery recovery);
     void setDataOperationActive(bool value);
 
-    // --- Practice, onboarding and demo
-    const std::shared_ptr<OnboardingState>& introduction() const { return m_introduction; }
-    bool isPracticeMode() const { return m_isPracticeMode; }
-    bool practiceDictationEnabled() const { return m_practiceDictationEnabled; }
-    const std::optional<AppAppearanceMode>& practiceAppearance() const { return m_practiceAppearance; }
-    const std::optional<AppAppearanceMode>& practiceAppearanceChoice() const { return m_practiceAppearanceChoice; }
-    bool startupDemoOffered() const { return m_startupDemoOffered; }
-    const std::optional<DateInterval>& demoPeriod() const { return m_demoPeriod; }
-    const std::optional<Date>& demoReferenceDate() const { return m_demoReferenceDate; }
-    bool isDemoMode() const { return m_isDemoMode; }
-    WorklogInitialContent initialContent() const { return m_initialContent; }
-
-    void setIntroduction(std::shared_ptr<OnboardingState> introduction);
-    void setIsPracticeMode(bool value);
-    void setPracticeDictationEnabled(bool value);
-    void setPracticeAppearance(std::optional<AppAppearanceMode> mode);
-    void setPracticeAppearanceChoice(std::optional<AppAppearanceMode> mode);
-    void setStartupDemoOffered(bool value);
-    void setDemoPeriod(std::optional<DateInterval> period);
-    void setDemoReferenceDate(std::optional<Date> date);
-
     // --- Collaborators and callbacks (not observed)
     const std::shared_ptr<CalendarService>& calendarService() const { return m_calendarService; }
     bool calendarIntegrationEnabled() const { return m_calendarIntegrationEnabled; }
     std::function<void()> openCompanion;
     CompanionLink* companionController() const;
     void setCompanionController(CompanionLink* companion);
-    std::function<void()> requestGeneratedDemo;
-    std::function<void()> markStartupDemoHandled;
     std::function<Date()> completionNow;
     const KeepChangesPrompt& askKeepChanges() const { return m_environment.askKeepChanges; }
     std::optional<KeepChangesAnswer> askKeepEntryChanges() const;
-    const WorklogStoreEnvironment& environment() const { return m_environment; }
 
     // --- Day queries
     std::vector<TimeBlock> blocks(Date date) const;
@@ -342,9 +253,6 @@ public:
     void setCalendarEventsAutomaticallyConfirmed(bool value);
     void refreshCalendarWhenIdle();
 
-    // --- Visible dates
-    std::vector<Date> visibleTimelineDates() const;
-
     // --- Work schedules, core hours and day overrides
     EffectiveWorkSchedule schedule(Date date) const;
     EffectiveWorkSchedule legacySchedule() const;
@@ -357,16 +265,8 @@ public:
 
     // The one writer of every schedule change.
     void setSchedule(const std::map<std::int64_t, WorkWindow>& windows, Date effectiveFrom);
-    // The week mode and the multi-day presentations show more than one day.
-    bool timelineShowsSeveralDays() const;
 
     // --- Pending changes
-    std::optional<QUuid> beginEntry(const QString& title, std::int64_t start, std::int64_t end);
-    void requestTimeChange(const TimeBlock& block);
-    std::vector<MoveOverlap> conflicts(const TimeBlock& candidate) const;
-    bool splitIsValid(const TimeBlock& candidate, const TimeBlock& original, Date date) const;
-    void confirmPendingChange(bool adjustPrevious, bool adjustAll);
-    void cancelPendingChange();
 
     // The checks and the hand-over of `requestTimeChange`, without settling drafts first.
     void proposeTimeChange(const TimeBlock& block);
@@ -377,33 +277,10 @@ public:
     bool mayReplaceEditingState();
 
     // --- Block edits
-    void moveBlock(const QUuid& id, std::int64_t requestedStart, MinuteRange visibleRange);
-    std::optional<TimeBlock> resizePreview(const QUuid& id, std::optional<std::int64_t> newStart,
-                                           std::optional<std::int64_t> newEnd, MinuteRange visibleRange) const;
-    void resizeBlock(const QUuid& id, std::optional<std::int64_t> newStart, std::optional<std::int64_t> newEnd,
-                     MinuteRange visibleRange);
-    void removeBlock(const QUuid& id);
-    void acceptCalendarBlock(const QUuid& id, bool asPause);
-    void prepareDuplicate(const TimeBlock& block);
-    void placeDuplicate(std::int64_t minute);
-
-    // --- Inline and expanded editors
-    void openTextMode(const QUuid& id);
-    void openExpandedBlock(const QUuid& id);
-    bool closeTextMode();
-    void cancelTextMode();
-    void closeExpandedBlock();
-    bool saveExpandedDraft(std::optional<BlockKind> kind);
 
     // --- Bulk fill-in
-    void openBulkEntry(Date now);
-    void updateBulkEntryRow(const BulkEntryRow& row, const QUuid& draftID);
-    bool applyBulkEntry();
 
     // --- Week drafts
-    bool resolveWeekDraft();
-    void beginWeekEntry(Date day, const std::optional<TimeBlock>& block, const std::optional<OpenSlot>& slot);
-    bool saveWeekDraft(bool adoptCalendar);
 
     // --- Creation
     std::optional<QUuid> createFromTemplate(const QuickTemplate& quickTemplate, std::int64_t requestedStart,
@@ -436,13 +313,6 @@ public:
     // --- Reports: WorklogStoreReports.h
 
     // --- Navigation
-    void selectDay(Date date);
-    void navigateDay(int days);
-    void navigatePeriod(int steps);
-    void enterWeekDay(Date date, const std::optional<QUuid>& blockID, const std::optional<OpenSlot>& slot);
-    void returnToWeek();
-    QString overviewReturnLabel() const;
-    MinuteRange visibleTimelineRange() const;
     // "yyyy-MM-dd" of the date's day.
     QString dateID(Date date) const;
     std::vector<TimeBlock> blocks() const;
@@ -490,9 +360,6 @@ public:
 
     // --- Transient editing state
     bool busy() const;
-    void adaptGapsPanel(double width);
-    void toggleGapsPanel();
-    std::optional<TimeBlock> expandedBlock() const;
 
     // --- AI prompt templates
     std::vector<AIPromptTemplate> availableAIPrompts() const;
@@ -528,14 +395,6 @@ public:
     bool renameReference(const WorklogReference& reference, const QString& newName);
 
     // --- Demo data, practice mode and reset
-    bool generateDemoData(Date now, std::uint64_t seed);
-    void selectDemoMonth(int offset);
-    void reset(Date now);
-    bool canOfferStartupDemo() const;
-    void openGeneratedDemo();
-    void dismissStartupDemoOffer();
-    void showIntroduction();
-    bool applyPracticeSettings(const WorklogStorePrivate& practice, bool hours, const std::set<QUuid>& templates);
     void resetSelectedDay();
 
     // --- Applying AI entry proposals: WorklogStoreAIProposals.h
@@ -543,22 +402,7 @@ public:
     // --- Committing companion sessions
     bool commitCompanion(const QUuid& id);
 
-    // Assignment with the notification rule: notifies only on a change; stores in both cases.
-    template <typename T, typename U> bool assign(T& member, U&& value, Property property)
-    {
-        const bool differs = !(member == value);
-        member = std::forward<U>(value);
-        if (differs)
-            notify(property);
-        return differs;
-    }
-    // Assignment that notifies every time (values without a useful equality).
-    template <typename T, typename U> void assignAlways(T& member, U&& value, Property property)
-    {
-        member = std::forward<U>(value);
-        notify(property);
-    }
-    void notify(Property property);
+    void notify(Property property) override;
     // Announces `busy` when it no longer is what observers were last told.
     void announceBusyChange();
     bool computeBusy() const;
@@ -664,7 +508,6 @@ public:
     std::vector<EffectiveWorkSchedule> m_workSchedules;
     std::map<Date, DayWorkOverride> m_dayWorkOverrides;
     CalendarSuppressions m_calendarSuppressions;
-    ReminderSettings m_reminderSettings;
     std::map<QString, ReferenceStyle> m_referenceStyles;
     std::vector<AIPromptTemplate> m_aiPromptTemplates;
     StatisticsConfiguration m_statisticsConfiguration;
@@ -678,71 +521,38 @@ public:
     Defaults* m_reportDefaults = nullptr;
 
     // Navigation and selection
+    std::unique_ptr<WorklogStoreSelection> m_selection;
+    std::unique_ptr<WorklogStoreNavigation> m_navigation;
     AppSection m_appSection = AppSection::timeline;
-    Date m_selectedDate;
-    TimelineMode m_timelineMode = TimelineMode::day;
-    DayPresentation m_dayPresentation = DayPresentation::single;
-    TimelineMode m_overviewReturnMode = TimelineMode::week;
-    DayPresentation m_overviewReturnPresentation = DayPresentation::single;
-    std::optional<Date> m_weekReturnDate;
     std::optional<WeekReviewSession> m_weekReviewSession;
     StatisticsQuery m_statisticsQuery;
     std::optional<Date> m_statisticsEntryOrigin;
     std::optional<TimelineScrollOffsets> m_statisticsEntryOffsets;
-    double m_dayScrollOffset = 0;
-    double m_dayHorizontalOffset = 0;
-    double m_weekScrollOffset = 0;
-    double m_weekHorizontalOffset = 0;
-    std::optional<Date> m_dayTimelineInitializedDate;
-    QUuid m_dayTimelineNowRequest = QUuid::createUuid();
-    QUuid m_timelineScrollRestoreToken = QUuid::createUuid();
-    std::optional<QUuid> m_selectedBlockID;
     std::optional<WorklogReference> m_referenceFilter;
 
     // Editors and drafts
-    std::optional<PendingChange> m_pendingChange;
-    std::optional<QUuid> m_editingBlockID;
-    std::shared_ptr<WeekEntryDraft> m_inlineDraft;
-    std::optional<QUuid> m_expandedBlockID;
-    std::shared_ptr<WeekEntryDraft> m_expandedDraft;
-    std::optional<QUuid> m_titleFocusRequestID;
-    std::shared_ptr<WeekEntryDraft> m_weekDraft;
-    std::shared_ptr<WeekEntryDraft> m_weekConfirmationDraft;
-    std::optional<TimeBlock> m_duplicatePlacement;
-    std::optional<BulkEntryDraft> m_bulkEntryDraft;
-    std::optional<QString> m_bulkEntryError;
-    std::optional<std::vector<QUuid>> m_reviewIDs;
+    std::unique_ptr<WorklogStoreEditors> m_editors;
+    std::unique_ptr<WorklogStorePendingChanges> m_pendingChanges;
+    std::unique_ptr<WorklogStoreBulkEntry> m_bulkEntry;
+    std::unique_ptr<WorklogStoreWeekDrafts> m_weekDrafts;
+    std::unique_ptr<WorklogStoreBlockEdits> m_blockEdits;
+    std::unique_ptr<WorklogStoreActivity> m_activity;
     std::optional<QString> m_referenceEditMessage;
-    std::function<void()> m_commitActiveEditor;
     std::function<bool()> m_resolveAIChanges;
-    bool m_isInteracting = false;
 
     // Presentation flags and requests
-    bool m_gapsCollapsed = false;
-    bool m_gapsManuallyChosen = false;
-    bool m_templateFormOpen = false;
-    bool m_searchPresented = false;
-    bool m_reportPresented = false;
-    bool m_aiEntriesPresented = false;
-    bool m_quickCapturePresented = false;
-    bool m_requestCalendarSettings = false;
-    bool m_requestMeetingSettings = false;
-    bool m_requestMenuBarSettings = false;
-    bool m_requestDataSettings = false;
     bool m_calendarRefreshRequested = false;
     bool m_calendarIntegrationPrepared = false;
 
     // Feedback
+    std::unique_ptr<WorklogStoreBanners> m_banners;
+    std::unique_ptr<WorklogStoreReminders> m_reminders;
     std::optional<WorklogActionFeedback> m_actionFeedback;
     std::optional<EntryCompletion> m_entryCompletion;
-    // Empty: no status.
-    std::vector<LocalizedMessage> m_statusMessage;
-    std::optional<ReminderDecision> m_reminderNotice;
-    std::optional<QString> m_persistenceErrorMessage;
-    bool m_persistenceRetryOffered = true;
-    std::optional<QString> m_backupWarning;
-    std::optional<QString> m_scheduledBackupWarning;
-    std::int64_t m_scheduledBackupRevision = 0;
+
+    // Sheets and the requests of the settings' panes
+    std::unique_ptr<WorklogStoreSheets> m_sheets;
+    std::unique_ptr<WorklogStoreSettingsRequests> m_settingsRequests;
 
     // Persistence state: what the saving and loading keep between calls, known only to them (see
     // WorklogStoreSavingState.h).
@@ -762,17 +572,9 @@ public:
     std::optional<QUuid> m_resetAwaitingRead;
 
     // Practice, onboarding and demo
-    std::shared_ptr<OnboardingState> m_introduction;
-    QMetaObject::Connection m_introductionConnection;
-    bool m_isPracticeMode = false;
-    bool m_practiceDictationEnabled = false;
-    std::optional<AppAppearanceMode> m_practiceAppearance;
-    std::optional<AppAppearanceMode> m_practiceAppearanceChoice;
-    bool m_startupDemoOffered = false;
-    std::optional<DateInterval> m_demoPeriod;
-    std::optional<Date> m_demoReferenceDate;
-    bool m_isDemoMode = false;
-    WorklogInitialContent m_initialContent = WorklogInitialContent::empty;
+    std::unique_ptr<WorklogStorePractice> m_practice;
+    std::unique_ptr<WorklogStoreIntroduction> m_introduction;
+    std::unique_ptr<WorklogStoreDemo> m_demo;
 
     // Collaborators
     std::shared_ptr<CalendarService> m_calendarService;

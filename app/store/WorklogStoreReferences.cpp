@@ -2,6 +2,9 @@
 // renaming a reference everywhere at once after a safety backup.
 #include "store/WorklogStoreReferences.h"
 
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
 
 #include "domain/references/ReferenceCodec.h"
@@ -210,7 +213,8 @@ void WorklogStorePrivate::setReferenceColor(std::optional<ReferenceColorToken> c
     setReferenceStyles(std::move(styles));
     // Said once the store holds the colour: before, a failed save or a kill would make it untrue.
     flushPersistence();
-    setReferenceEditMessage(m_persistenceErrorMessage ? std::nullopt : std::optional(l10n(u"Farbe gespeichert.")));
+    setReferenceEditMessage(m_banners->persistenceErrorMessage() ? std::nullopt
+                                                                 : std::optional(l10n(u"Farbe gespeichert.")));
 }
 
 void WorklogStorePrivate::setStatisticsRole(const WorklogReference& reference, std::optional<bool> project,
@@ -279,12 +283,12 @@ bool WorklogStorePrivate::renameReference(const WorklogReference& reference, con
     if (taken)
         return refuse(l10n(u"Dieser Name wird bereits verwendet."));
 
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     flushPersistence();
 
-    if (m_saving->persistenceEnabled && !m_isDemoMode) {
-        if (m_persistenceErrorMessage || !m_saving->backup)
+    if (m_saving->persistenceEnabled && !m_demo->isDemoMode()) {
+        if (m_banners->persistenceErrorMessage() || !m_saving->backup)
             return refuse(l10n(u"Die Änderung wurde nicht durchgeführt, weil keine Vorsicherung möglich ist."));
         try {
             // Saved just above: the store file holds the log, and its copy stands in for a backup

@@ -1,37 +1,28 @@
 #include "store/WorklogStoreReminders.h"
 
+#include "store/WorklogStoreNotifier.h"
 #include "store/WorklogStorePrivate.h"
 
 namespace kavel {
 
-const ReminderSettings& WorklogStoreReminders::reminderSettings() const
-{
-    return d.reminderSettings();
-}
-
 void WorklogStoreReminders::setReminderSettings(ReminderSettings settings)
 {
-    d.setReminderSettings(std::move(settings));
-}
-
-const std::optional<ReminderDecision>& WorklogStoreReminders::reminderNotice() const
-{
-    return d.reminderNotice();
+    m_notifier.assign(m_reminderSettings, std::move(settings), WorklogStoreProperty::reminderSettings);
 }
 
 void WorklogStoreReminders::setReminderNotice(std::optional<ReminderDecision> notice)
 {
-    d.setReminderNotice(std::move(notice));
+    m_notifier.assign(m_reminderNotice, std::move(notice), WorklogStoreProperty::reminderNotice);
 }
 
-WorklogStoreReminders storeReminders(WorklogStore& store)
+WorklogStoreReminders& storeReminders(WorklogStore& store)
 {
-    return WorklogStoreReminders(storeData(store));
+    return *storeData(store).m_reminders;
 }
 
-const WorklogStoreReminders storeReminders(const WorklogStore& store)
+const WorklogStoreReminders& storeReminders(const WorklogStore& store)
 {
-    return WorklogStoreReminders(const_cast<WorklogStorePrivate&>(storeData(store)));
+    return *storeData(store).m_reminders;
 }
 
 } // namespace kavel

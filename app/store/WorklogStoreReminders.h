@@ -8,26 +8,29 @@
 namespace kavel {
 
 class WorklogStore;
-class WorklogStorePrivate;
+class WorklogStoreNotifier;
 
-// The reminder settings and the reminder notice shown. A view over one store, made where it is
-// needed (see WorklogStore.h).
+// The reminder settings and the reminder notice shown. One per store, which holds it; reached
+// through storeReminders (see WorklogStore.h).
 class WorklogStoreReminders {
 public:
-    explicit WorklogStoreReminders(WorklogStorePrivate& data) : d(data) {}
+    explicit WorklogStoreReminders(WorklogStoreNotifier& notifier) : m_notifier(notifier) {}
+    WorklogStoreReminders(const WorklogStoreReminders&) = delete;
+    WorklogStoreReminders& operator=(const WorklogStoreReminders&) = delete;
 
-    const ReminderSettings& reminderSettings() const;
+    const ReminderSettings& reminderSettings() const { return m_reminderSettings; }
     void setReminderSettings(ReminderSettings settings);
-
-    const std::optional<ReminderDecision>& reminderNotice() const;
+    const std::optional<ReminderDecision>& reminderNotice() const { return m_reminderNotice; }
     void setReminderNotice(std::optional<ReminderDecision> notice);
 
 private:
-    WorklogStorePrivate& d;
+    WorklogStoreNotifier& m_notifier;
+    ReminderSettings m_reminderSettings;
+    std::optional<ReminderDecision> m_reminderNotice;
 };
 
-// The facet of a store; of a const store, one that only reads.
-WorklogStoreReminders storeReminders(WorklogStore& store);
-const WorklogStoreReminders storeReminders(const WorklogStore& store);
+// The reminders of a store; of a const store, ones that only read.
+WorklogStoreReminders& storeReminders(WorklogStore& store);
+const WorklogStoreReminders& storeReminders(const WorklogStore& store);
 
 } // namespace kavel

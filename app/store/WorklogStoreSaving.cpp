@@ -2,7 +2,11 @@
 // mode and the retry that leaves it.
 #include "store/WorklogStoreSaving.h"
 
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreReminders.h"
 
 #include "calendar/model/CalendarService.h"
 #include "persistence/BackupDocument.h"
@@ -38,7 +42,7 @@ WorklogSnapshot WorklogStorePrivate::settingsSnapshot() const
     s.coreStartMinute = m_coreStartMinute;
     s.coreEndMinute = m_coreEndMinute;
     s.calendarSuppressions = m_calendarSuppressions;
-    s.reminders = m_reminderSettings;
+    s.reminders = m_reminders->reminderSettings();
     s.dayTimeZoneIdentifier = QString::fromUtf8(m_calendar.timeZone().id());
     s.workingWeekdays = m_workingWeekdays;
     if (!m_referenceStyles.empty())
@@ -56,7 +60,7 @@ WorklogSnapshot WorklogStorePrivate::settingsSnapshot() const
 
 void WorklogStorePrivate::schedulePersistence()
 {
-    if (!m_saving->persistenceEnabled || !m_saving->persistenceWritable || m_isDemoMode)
+    if (!m_saving->persistenceEnabled || !m_saving->persistenceWritable || m_demo->isDemoMode())
         return;
     cancelSaveTask();
     // The handle cancels the call when it is replaced or the store goes; the guard covers a call
@@ -71,7 +75,7 @@ void WorklogStorePrivate::schedulePersistence()
 
 void WorklogStorePrivate::flushPersistence()
 {
-    if (!m_saving->persistenceEnabled || !m_saving->persistenceWritable || m_isDemoMode)
+    if (!m_saving->persistenceEnabled || !m_saving->persistenceWritable || m_demo->isDemoMode())
         return;
     cancelSaveTask();
     persistNow();
@@ -132,7 +136,7 @@ void WorklogStorePrivate::persistNow(bool storeFirst)
     if (!settingsChanged)
         m_saving->settingsUnsaved = false;
     if (!settingsChanged && m_days.matchSaved()) {
-        assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
+        m_banners->setPersistenceErrorMessage(std::nullopt);
         return;
     }
     if (!storeFirst)
@@ -153,8 +157,7 @@ void WorklogStorePrivate::persistNow(bool storeFirst)
         // Session-only: the last saved snapshot stays, so the next successful save writes all since.
         assign(m_saving->persistenceWritable, false, Property::persistenceWritable);
         assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
-        m_persistenceRetryOffered = true;
-        assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
+        m_banners->showPersistenceError(persistenceFailureMessage(error), true);
         return;
     }
     // The days written are the store's own.
@@ -163,11 +166,11 @@ void WorklogStorePrivate::persistNow(bool storeFirst)
     m_saving->settingsUnsaved = false;
     m_days.markSaved();
     notify(Property::lastSavedSnapshot);
-    assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
+    m_banners->setPersistenceErrorMessage(std::nullopt);
     if (storeFirst && before)
         saveDailyBackup(*before, false);
     else if (storeFirst && savedBefore && m_saving->backup)
-        assign(m_backupWarning, std::nullopt, Property::backupWarning);
+        m_banners->setBackupWarning(std::nullopt);
     if (const std::optional<ReplacedStoreFile> replaced = m_saving->persistence->takeReplacedStoreFile()) {
         std::vector<LocalizedMessage> message{
             l10nMessage(u"Die Datei des Arbeitsjournals wurde entfernt oder verschoben. Es steht jetzt "
@@ -176,7 +179,7 @@ void WorklogStorePrivate::persistNow(bool storeFirst)
         if (!replaced->previousAt.isEmpty())
             message.push_back(l10nMessage(u"Die bisherige Datei liegt jetzt in %@.",
                                           {QDir::toNativeSeparators(replaced->previousAt)}));
-        setStatusMessage(std::move(message));
+        m_banners->setStatusMessage(std::move(message));
     }
     noteSetAside();
 }
@@ -192,7 +195,7 @@ void WorklogStorePrivate::saveDailyBackup()
     if (dailyBackupDue())
         saveDailyBackup(*savedSnapshot());
     else if (m_saving->lastSavedSnapshot && m_saving->backup)
-        assign(m_backupWarning, std::nullopt, Property::backupWarning);
+        m_banners->setBackupWarning(std::nullopt);
 }
 
 void WorklogStorePrivate::saveDailyBackup(const WorklogSnapshot& saved, bool storeHoldsSaved)
@@ -212,10 +215,9 @@ void WorklogStorePrivate::saveDailyBackup(const WorklogSnapshot& saved, bool sto
                 WorklogBackup::Kept::storeCopy)
                 noteStoreCopyKept();
         }
-        assign(m_backupWarning, std::nullopt, Property::backupWarning);
+        m_banners->setBackupWarning(std::nullopt);
     } catch (const std::exception& error) {
-        assign(m_backupWarning, l10n(u"Die automatische Sicherung ist nicht verfügbar: ") + describe(error),
-               Property::backupWarning);
+        m_banners->setBackupWarning(l10n(u"Die automatische Sicherung ist nicht verfügbar: ") + describe(error));
     }
 }
 
@@ -278,19 +280,17 @@ void WorklogStorePrivate::retryPersistence()
         // Anything entered since the failed load would be lost by reloading, and saving it would
         // overwrite the stored log that could not be read: refuse both.
         if (!m_saving->failedLoadBaseline || snapshot() != *m_saving->failedLoadBaseline) {
-            assign(m_persistenceErrorMessage,
-                   l10n(u"Die ursprünglichen Daten sind noch nicht geladen. Sichere zuerst die neuen Sitzungseinträge "
-                        u"über Daten & Sicherung und öffne die App danach erneut. Der Altbestand wird nicht "
-                        u"überschrieben."),
-                   Property::persistenceErrorMessage);
+            m_banners->setPersistenceErrorMessage(
+                l10n(u"Die ursprünglichen Daten sind noch nicht geladen. Sichere zuerst die neuen Sitzungseinträge "
+                     u"über Daten & Sicherung und öffne die App danach erneut. Der Altbestand wird nicht "
+                     u"überschrieben."));
             return;
         }
         std::optional<WorklogSnapshot> stored;
         try {
             stored = m_saving->persistence->load();
         } catch (const std::exception& error) {
-            m_persistenceRetryOffered = retryCanHelp(error);
-            assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
+            m_banners->showPersistenceError(persistenceFailureMessage(error), retryCanHelp(error));
             return;
         }
         if (stored) {
@@ -298,14 +298,13 @@ void WorklogStorePrivate::retryPersistence()
             try {
                 local = stored->localizedDays(m_calendar);
             } catch (const std::exception& error) {
-                assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
+                m_banners->setPersistenceErrorMessage(persistenceFailureMessage(error));
                 return;
             }
             // Checked before anything is taken over, so that a refused reload leaves the seeded
             // content equal to the baseline and a later retry still works.
             if (local.companionJournal && !local.companionJournal->isValid()) {
-                assign(m_persistenceErrorMessage, persistenceFailureMessage(BackupError::invalid()),
-                       Property::persistenceErrorMessage);
+                m_banners->setPersistenceErrorMessage(persistenceFailureMessage(BackupError::invalid()));
                 return;
             }
             adoptWorklog(local);
@@ -317,12 +316,12 @@ void WorklogStorePrivate::retryPersistence()
         }
         assign(m_saving->initialLoadFailed, false, Property::initialLoadFailed);
         assign(m_saving->failedLoadBaseline, std::nullopt, Property::failedLoadBaseline);
-        assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
+        m_banners->setPersistenceErrorMessage(std::nullopt);
     }
     assign(m_saving->persistenceWritable, true, Property::persistenceWritable);
     // The save failed before: the store's own write goes first, so that the day's backup cannot
     // take the room it needs again.
-    if (!m_saving->persistenceEnabled || m_isDemoMode)
+    if (!m_saving->persistenceEnabled || m_demo->isDemoMode())
         return;
     cancelSaveTask();
     persistNow(true);
@@ -333,8 +332,8 @@ void WorklogStorePrivate::windowWillClose()
     assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
     setStatisticsEntryOrigin(std::nullopt);
     assignAlways(m_statisticsEntryOffsets, std::nullopt, Property::statisticsEntryOffsets);
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     setWeekReviewSession(std::nullopt);
     clearTransientState();
     flushPersistence();

@@ -2,7 +2,9 @@
 // change applies from its day on and leaves every earlier day with the hours it had.
 #include "store/WorklogStoreSchedules.h"
 
+#include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreReminders.h"
 
 #include <algorithm>
 
@@ -28,11 +30,6 @@ std::optional<DayWorkOverride> WorklogStorePrivate::dayWorkOverride(Date date) c
 {
     const auto found = m_dayWorkOverrides.find(m_calendar.startOfDay(date));
     return found == m_dayWorkOverrides.end() ? std::nullopt : std::optional(found->second);
-}
-
-bool WorklogStorePrivate::timelineShowsSeveralDays() const
-{
-    return m_timelineMode == TimelineMode::week || m_dayPresentation != DayPresentation::single;
 }
 
 void WorklogStorePrivate::setSchedule(const std::map<std::int64_t, WorkWindow>& windows, Date effectiveFrom)
@@ -65,9 +62,9 @@ void WorklogStorePrivate::setSchedule(const std::map<std::int64_t, WorkWindow>& 
         setCoreEndMinute(core.endMinute);
     }
 
-    setReminderNotice(std::nullopt);
+    m_reminders->setReminderNotice(std::nullopt);
     // The shown working days may change; a single day shows only the selected one.
-    setCalendarRefreshRequested(timelineShowsSeveralDays());
+    setCalendarRefreshRequested(m_navigation->timelineShowsSeveralDays());
     schedulePersistence();
 }
 
@@ -124,7 +121,7 @@ void WorklogStorePrivate::setDayWorkOverride(const std::optional<DayWorkOverride
     else
         overrides.erase(day);
     setDayWorkOverrides(std::move(overrides));
-    setReminderNotice(std::nullopt);
+    m_reminders->setReminderNotice(std::nullopt);
     schedulePersistence();
 }
 

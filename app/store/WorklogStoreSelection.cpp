@@ -1,37 +1,28 @@
 #include "store/WorklogStoreSelection.h"
 
+#include "store/WorklogStoreNotifier.h"
 #include "store/WorklogStorePrivate.h"
 
 namespace kavel {
 
-Date WorklogStoreSelection::selectedDate() const
-{
-    return d.selectedDate();
-}
-
-const std::optional<QUuid>& WorklogStoreSelection::selectedBlockID() const
-{
-    return d.selectedBlockID();
-}
-
 void WorklogStoreSelection::setSelectedDate(Date date)
 {
-    d.setSelectedDate(date);
+    m_notifier.assign(m_selectedDate, date, WorklogStoreProperty::selectedDate);
 }
 
 void WorklogStoreSelection::setSelectedBlockID(std::optional<QUuid> id)
 {
-    d.setSelectedBlockID(id);
+    m_notifier.assign(m_selectedBlockID, id, WorklogStoreProperty::selectedBlockID);
 }
 
-WorklogStoreSelection storeSelection(WorklogStore& store)
+WorklogStoreSelection& storeSelection(WorklogStore& store)
 {
-    return WorklogStoreSelection(storeData(store));
+    return *storeData(store).m_selection;
 }
 
-const WorklogStoreSelection storeSelection(const WorklogStore& store)
+const WorklogStoreSelection& storeSelection(const WorklogStore& store)
 {
-    return WorklogStoreSelection(const_cast<WorklogStorePrivate&>(storeData(store)));
+    return *storeData(store).m_selection;
 }
 
 } // namespace kavel

@@ -9,25 +9,32 @@
 namespace kavel {
 
 class WorklogStore;
-class WorklogStorePrivate;
+class WorklogStoreNotifier;
 
-// The day and the block that a store's windows have selected. A view over one store, made where it
-// is needed (see WorklogStore.h).
+// The day and the block that a store's windows have selected. One per store, which holds it;
+// reached through storeSelection (see WorklogStore.h).
 class WorklogStoreSelection {
 public:
-    explicit WorklogStoreSelection(WorklogStorePrivate& data) : d(data) {}
+    WorklogStoreSelection(WorklogStoreNotifier& notifier, Date selectedDate)
+        : m_notifier(notifier), m_selectedDate(selectedDate)
+    {
+    }
+    WorklogStoreSelection(const WorklogStoreSelection&) = delete;
+    WorklogStoreSelection& operator=(const WorklogStoreSelection&) = delete;
 
-    Date selectedDate() const;
-    const std::optional<QUuid>& selectedBlockID() const;
+    Date selectedDate() const { return m_selectedDate; }
+    const std::optional<QUuid>& selectedBlockID() const { return m_selectedBlockID; }
     void setSelectedDate(Date date);
     void setSelectedBlockID(std::optional<QUuid> id);
 
 private:
-    WorklogStorePrivate& d;
+    WorklogStoreNotifier& m_notifier;
+    Date m_selectedDate;
+    std::optional<QUuid> m_selectedBlockID;
 };
 
-// The facet of a store; of a const store, one that only reads.
-WorklogStoreSelection storeSelection(WorklogStore& store);
-const WorklogStoreSelection storeSelection(const WorklogStore& store);
+// The selection of a store; of a const store, one that only reads.
+WorklogStoreSelection& storeSelection(WorklogStore& store);
+const WorklogStoreSelection& storeSelection(const WorklogStore& store);
 
 } // namespace kavel

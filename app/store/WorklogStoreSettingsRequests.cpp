@@ -1,57 +1,40 @@
 #include "store/WorklogStoreSettingsRequests.h"
 
+#include "store/WorklogStoreNotifier.h"
 #include "store/WorklogStorePrivate.h"
 
 namespace kavel {
 
-bool WorklogStoreSettingsRequests::requestCalendarSettings() const
-{
-    return d.requestCalendarSettings();
-}
-
-bool WorklogStoreSettingsRequests::requestMeetingSettings() const
-{
-    return d.requestMeetingSettings();
-}
-
-bool WorklogStoreSettingsRequests::requestMenuBarSettings() const
-{
-    return d.requestMenuBarSettings();
-}
-
-bool WorklogStoreSettingsRequests::requestDataSettings() const
-{
-    return d.requestDataSettings();
-}
+using Property = WorklogStoreProperty;
 
 void WorklogStoreSettingsRequests::setRequestCalendarSettings(bool value)
 {
-    d.setRequestCalendarSettings(value);
+    m_notifier.assign(m_requestCalendarSettings, value, Property::requestCalendarSettings);
 }
 
 void WorklogStoreSettingsRequests::setRequestMeetingSettings(bool value)
 {
-    d.setRequestMeetingSettings(value);
+    m_notifier.assign(m_requestMeetingSettings, value, Property::requestMeetingSettings);
 }
 
 void WorklogStoreSettingsRequests::setRequestMenuBarSettings(bool value)
 {
-    d.setRequestMenuBarSettings(value);
+    m_notifier.assign(m_requestMenuBarSettings, value, Property::requestMenuBarSettings);
 }
 
 void WorklogStoreSettingsRequests::setRequestDataSettings(bool value)
 {
-    d.setRequestDataSettings(value);
+    m_notifier.assign(m_requestDataSettings, value, Property::requestDataSettings);
 }
 
-WorklogStoreSettingsRequests storeSettingsRequests(WorklogStore& store)
+WorklogStoreSettingsRequests& storeSettingsRequests(WorklogStore& store)
 {
-    return WorklogStoreSettingsRequests(storeData(store));
+    return *storeData(store).m_settingsRequests;
 }
 
-const WorklogStoreSettingsRequests storeSettingsRequests(const WorklogStore& store)
+const WorklogStoreSettingsRequests& storeSettingsRequests(const WorklogStore& store)
 {
-    return WorklogStoreSettingsRequests(const_cast<WorklogStorePrivate&>(storeData(store)));
+    return *storeData(store).m_settingsRequests;
 }
 
 } // namespace kavel

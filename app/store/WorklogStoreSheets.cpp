@@ -4,64 +4,43 @@
 
 namespace kavel {
 
-bool WorklogStoreSheets::templateFormOpen() const
-{
-    return d.templateFormOpen();
-}
-
-bool WorklogStoreSheets::searchPresented() const
-{
-    return d.searchPresented();
-}
-
-bool WorklogStoreSheets::reportPresented() const
-{
-    return d.reportPresented();
-}
-
-bool WorklogStoreSheets::aiEntriesPresented() const
-{
-    return d.aiEntriesPresented();
-}
-
-bool WorklogStoreSheets::quickCapturePresented() const
-{
-    return d.quickCapturePresented();
-}
+using Property = WorklogStoreProperty;
 
 void WorklogStoreSheets::setTemplateFormOpen(bool value)
 {
-    d.setTemplateFormOpen(value);
+    m_store.assign(m_templateFormOpen, value, Property::templateFormOpen);
 }
 
 void WorklogStoreSheets::setSearchPresented(bool value)
 {
-    d.setSearchPresented(value);
+    m_store.assign(m_searchPresented, value, Property::searchPresented);
+    if (!value)
+        m_store.setReferenceFilter(std::nullopt);
 }
 
 void WorklogStoreSheets::setReportPresented(bool value)
 {
-    d.setReportPresented(value);
+    m_store.assign(m_reportPresented, value, Property::reportPresented);
 }
 
 void WorklogStoreSheets::setAIEntriesPresented(bool value)
 {
-    d.setAIEntriesPresented(value);
+    m_store.assign(m_aiEntriesPresented, value, Property::aiEntriesPresented);
 }
 
 void WorklogStoreSheets::setQuickCapturePresented(bool value)
 {
-    d.setQuickCapturePresented(value);
+    m_store.assign(m_quickCapturePresented, value, Property::quickCapturePresented);
 }
 
-WorklogStoreSheets storeSheets(WorklogStore& store)
+WorklogStoreSheets& storeSheets(WorklogStore& store)
 {
-    return WorklogStoreSheets(storeData(store));
+    return *storeData(store).m_sheets;
 }
 
-const WorklogStoreSheets storeSheets(const WorklogStore& store)
+const WorklogStoreSheets& storeSheets(const WorklogStore& store)
 {
-    return WorklogStoreSheets(const_cast<WorklogStorePrivate&>(storeData(store)));
+    return *storeData(store).m_sheets;
 }
 
 } // namespace kavel

@@ -6,17 +6,19 @@ class WorklogStore;
 class WorklogStorePrivate;
 
 // Which of a store's sheets and panels are open: the template form, the search, the report, the AI
-// entries and the quick capture. A view over one store, made where it is needed (see
+// entries and the quick capture. One per store, which holds it; reached through storeSheets (see
 // WorklogStore.h).
 class WorklogStoreSheets {
 public:
-    explicit WorklogStoreSheets(WorklogStorePrivate& data) : d(data) {}
+    explicit WorklogStoreSheets(WorklogStorePrivate& store) : m_store(store) {}
+    WorklogStoreSheets(const WorklogStoreSheets&) = delete;
+    WorklogStoreSheets& operator=(const WorklogStoreSheets&) = delete;
 
-    bool templateFormOpen() const;
-    bool searchPresented() const;
-    bool reportPresented() const;
-    bool aiEntriesPresented() const;
-    bool quickCapturePresented() const;
+    bool templateFormOpen() const { return m_templateFormOpen; }
+    bool searchPresented() const { return m_searchPresented; }
+    bool reportPresented() const { return m_reportPresented; }
+    bool aiEntriesPresented() const { return m_aiEntriesPresented; }
+    bool quickCapturePresented() const { return m_quickCapturePresented; }
     void setTemplateFormOpen(bool value);
     // Closing the search also ends a reference filter.
     void setSearchPresented(bool value);
@@ -25,11 +27,16 @@ public:
     void setQuickCapturePresented(bool value);
 
 private:
-    WorklogStorePrivate& d;
+    WorklogStorePrivate& m_store;
+    bool m_templateFormOpen = false;
+    bool m_searchPresented = false;
+    bool m_reportPresented = false;
+    bool m_aiEntriesPresented = false;
+    bool m_quickCapturePresented = false;
 };
 
-// The facet of a store; of a const store, one that only reads.
-WorklogStoreSheets storeSheets(WorklogStore& store);
-const WorklogStoreSheets storeSheets(const WorklogStore& store);
+// The sheets of a store; of a const store, ones that only read.
+WorklogStoreSheets& storeSheets(WorklogStore& store);
+const WorklogStoreSheets& storeSheets(const WorklogStore& store);
 
 } // namespace kavel

@@ -4,13 +4,28 @@
 
 #include "calendar/model/CalendarService.h"
 #include "foundation/core/Json.h"
-#include "onboarding/model/OnboardingState.h"
-#include "persistence/BackupService.h"
-#include "persistence/WorklogPersistence.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "foundation/l10n/TranslationCatalog.h"
+#include "onboarding/model/OnboardingState.h"
+#include "persistence/BackupService.h"
+#include "persistence/WorklogPersistence.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreReminders.h"
 #include "store/WorklogStoreSavingState.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSettingsRequests.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -39,11 +54,25 @@ WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar
                                          bool calendarIntegrationEnabled, std::shared_ptr<WorklogBackup> backup,
                                          Defaults* reportDefaults, WorklogStoreEnvironment environment)
     : q(store), m_quickTemplates(defaultTemplates()), m_calendar(std::move(calendar)),
-      m_statisticsQuery(StatisticsQuery::fresh(now)), m_saving(std::make_unique<SavingState>()),
+      m_selection(std::make_unique<WorklogStoreSelection>(*this, m_calendar.startOfDay(now))),
+      m_navigation(std::make_unique<WorklogStoreNavigation>(*this)), m_statisticsQuery(StatisticsQuery::fresh(now)),
+      m_editors(std::make_unique<WorklogStoreEditors>(*this)),
+      m_pendingChanges(std::make_unique<WorklogStorePendingChanges>(*this)),
+      m_bulkEntry(std::make_unique<WorklogStoreBulkEntry>(*this)),
+      m_weekDrafts(std::make_unique<WorklogStoreWeekDrafts>(*this)),
+      m_blockEdits(std::make_unique<WorklogStoreBlockEdits>(*this)),
+      m_activity(std::make_unique<WorklogStoreActivity>(*this)),
+      m_banners(std::make_unique<WorklogStoreBanners>(*this)),
+      m_reminders(std::make_unique<WorklogStoreReminders>(*this)),
+      m_sheets(std::make_unique<WorklogStoreSheets>(*this)),
+      m_settingsRequests(std::make_unique<WorklogStoreSettingsRequests>(*this)),
+      m_saving(std::make_unique<SavingState>()), m_practice(std::make_unique<WorklogStorePractice>(*this)),
+      m_introduction(std::make_unique<WorklogStoreIntroduction>(*this)),
+      m_demo(std::make_unique<WorklogStoreDemo>(*this, isDemoMode, initialContent)),
       m_environment(completed(std::move(environment)))
 {
     completionNow = m_environment.now;
-    setIntroduction(std::make_shared<OnboardingState>(nullptr));
+    m_introduction->setIntroduction(std::make_shared<OnboardingState>(nullptr));
 
     if (calendarService) {
         m_calendarService = std::move(calendarService);
@@ -61,13 +90,9 @@ WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar
     m_saving->persistenceEnabled = persistence != nullptr;
     m_saving->persistence = persistence ? std::move(persistence) : std::make_shared<MemoryWorklogPersistence>();
 
-    m_initialContent = initialContent;
-    m_isDemoMode = isDemoMode;
     m_reportDefaults = isDemoMode ? nullptr : reportDefaults;
     m_saving->backup = isDemoMode ? nullptr : std::move(backup);
     m_calendarIntegrationEnabled = calendarIntegrationEnabled && !isDemoMode;
-
-    m_selectedDate = m_calendar.startOfDay(now);
 
     if (m_reportDefaults) {
         if (const std::optional<QByteArray> data =
@@ -80,10 +105,11 @@ WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar
         }
     }
 
+    const Date selectedDay = m_selection->selectedDate();
     if (m_saving->persistenceEnabled)
-        loadFromPersistence(m_selectedDate);
+        loadFromPersistence(selectedDay);
     else
-        seedInitialContent(m_selectedDate);
+        seedInitialContent(selectedDay);
     m_lastBusy = computeBusy();
 }
 
@@ -170,11 +196,6 @@ void WorklogStorePrivate::setCalendarSuppressions(CalendarSuppressions suppressi
     assign(m_calendarSuppressions, std::move(suppressions), Property::calendarSuppressions);
 }
 
-void WorklogStorePrivate::setReminderSettings(ReminderSettings settings)
-{
-    assign(m_reminderSettings, std::move(settings), Property::reminderSettings);
-}
-
 void WorklogStorePrivate::setReferenceStyles(std::map<QString, ReferenceStyle> styles)
 {
     assign(m_referenceStyles, std::move(styles), Property::referenceStyles);
@@ -215,16 +236,6 @@ void WorklogStorePrivate::setAppSection(AppSection section)
     assign(m_appSection, section, Property::appSection);
 }
 
-void WorklogStorePrivate::setSelectedDate(Date date)
-{
-    assign(m_selectedDate, date, Property::selectedDate);
-}
-
-void WorklogStorePrivate::setWeekReturnDate(std::optional<Date> date)
-{
-    assign(m_weekReturnDate, date, Property::weekReturnDate);
-}
-
 void WorklogStorePrivate::setWeekReviewSession(std::optional<WeekReviewSession> session)
 {
     assignAlways(m_weekReviewSession, std::move(session), Property::weekReviewSession);
@@ -240,46 +251,6 @@ void WorklogStorePrivate::setStatisticsEntryOrigin(std::optional<Date> date)
     assign(m_statisticsEntryOrigin, date, Property::statisticsEntryOrigin);
 }
 
-void WorklogStorePrivate::setDayScrollOffset(double offset)
-{
-    assign(m_dayScrollOffset, offset, Property::dayScrollOffset);
-}
-
-void WorklogStorePrivate::setDayHorizontalOffset(double offset)
-{
-    assign(m_dayHorizontalOffset, offset, Property::dayHorizontalOffset);
-}
-
-void WorklogStorePrivate::setWeekScrollOffset(double offset)
-{
-    assign(m_weekScrollOffset, offset, Property::weekScrollOffset);
-}
-
-void WorklogStorePrivate::setWeekHorizontalOffset(double offset)
-{
-    assign(m_weekHorizontalOffset, offset, Property::weekHorizontalOffset);
-}
-
-void WorklogStorePrivate::setDayTimelineInitializedDate(std::optional<Date> date)
-{
-    assign(m_dayTimelineInitializedDate, date, Property::dayTimelineInitializedDate);
-}
-
-void WorklogStorePrivate::setDayTimelineNowRequest(QUuid request)
-{
-    assign(m_dayTimelineNowRequest, request, Property::dayTimelineNowRequest);
-}
-
-void WorklogStorePrivate::setTimelineScrollRestoreToken(QUuid token)
-{
-    assign(m_timelineScrollRestoreToken, token, Property::timelineScrollRestoreToken);
-}
-
-void WorklogStorePrivate::setSelectedBlockID(std::optional<QUuid> id)
-{
-    assign(m_selectedBlockID, id, Property::selectedBlockID);
-}
-
 void WorklogStorePrivate::setReferenceFilter(std::optional<WorklogReference> reference)
 {
     assign(m_referenceFilter, std::move(reference), Property::referenceFilter);
@@ -287,69 +258,9 @@ void WorklogStorePrivate::setReferenceFilter(std::optional<WorklogReference> ref
 
 // --- Editors and drafts
 
-void WorklogStorePrivate::setPendingChange(std::optional<PendingChange> change)
-{
-    assign(m_pendingChange, std::move(change), Property::pendingChange);
-}
-
-void WorklogStorePrivate::setEditingBlockID(std::optional<QUuid> id)
-{
-    assign(m_editingBlockID, id, Property::editingBlockID);
-}
-
-void WorklogStorePrivate::setInlineDraft(std::shared_ptr<WeekEntryDraft> draft)
-{
-    assign(m_inlineDraft, std::move(draft), Property::inlineDraft);
-}
-
-void WorklogStorePrivate::setExpandedBlockID(std::optional<QUuid> id)
-{
-    assign(m_expandedBlockID, id, Property::expandedBlockID);
-}
-
-void WorklogStorePrivate::setExpandedDraft(std::shared_ptr<WeekEntryDraft> draft)
-{
-    assign(m_expandedDraft, std::move(draft), Property::expandedDraft);
-}
-
-void WorklogStorePrivate::setTitleFocusRequestID(std::optional<QUuid> id)
-{
-    assign(m_titleFocusRequestID, id, Property::titleFocusRequestID);
-}
-
-void WorklogStorePrivate::setWeekDraft(std::shared_ptr<WeekEntryDraft> draft)
-{
-    assign(m_weekDraft, std::move(draft), Property::weekDraft);
-}
-
-void WorklogStorePrivate::setDuplicatePlacement(std::optional<TimeBlock> block)
-{
-    assign(m_duplicatePlacement, std::move(block), Property::duplicatePlacement);
-}
-
-void WorklogStorePrivate::setBulkEntryDraft(std::optional<BulkEntryDraft> draft)
-{
-    assign(m_bulkEntryDraft, std::move(draft), Property::bulkEntryDraft);
-}
-
-void WorklogStorePrivate::setBulkEntryError(std::optional<QString> error)
-{
-    assign(m_bulkEntryError, std::move(error), Property::bulkEntryError);
-}
-
-void WorklogStorePrivate::setReviewIDs(std::optional<std::vector<QUuid>> ids)
-{
-    assign(m_reviewIDs, std::move(ids), Property::reviewIDs);
-}
-
 void WorklogStorePrivate::setReferenceEditMessage(std::optional<QString> message)
 {
     assign(m_referenceEditMessage, std::move(message), Property::referenceEditMessage);
-}
-
-void WorklogStorePrivate::setCommitActiveEditor(std::function<void()> commit)
-{
-    assignAlways(m_commitActiveEditor, std::move(commit), Property::commitActiveEditor);
 }
 
 void WorklogStorePrivate::setResolveAIChanges(std::function<bool()> resolve)
@@ -357,59 +268,7 @@ void WorklogStorePrivate::setResolveAIChanges(std::function<bool()> resolve)
     assignAlways(m_resolveAIChanges, std::move(resolve), Property::resolveAIChanges);
 }
 
-void WorklogStorePrivate::setIsInteracting(bool value)
-{
-    assign(m_isInteracting, value, Property::isInteracting);
-}
-
 // --- Presentation flags and requests
-
-void WorklogStorePrivate::setTemplateFormOpen(bool value)
-{
-    assign(m_templateFormOpen, value, Property::templateFormOpen);
-}
-
-void WorklogStorePrivate::setSearchPresented(bool value)
-{
-    assign(m_searchPresented, value, Property::searchPresented);
-    if (!value)
-        setReferenceFilter(std::nullopt);
-}
-
-void WorklogStorePrivate::setReportPresented(bool value)
-{
-    assign(m_reportPresented, value, Property::reportPresented);
-}
-
-void WorklogStorePrivate::setAIEntriesPresented(bool value)
-{
-    assign(m_aiEntriesPresented, value, Property::aiEntriesPresented);
-}
-
-void WorklogStorePrivate::setQuickCapturePresented(bool value)
-{
-    assign(m_quickCapturePresented, value, Property::quickCapturePresented);
-}
-
-void WorklogStorePrivate::setRequestCalendarSettings(bool value)
-{
-    assign(m_requestCalendarSettings, value, Property::requestCalendarSettings);
-}
-
-void WorklogStorePrivate::setRequestMeetingSettings(bool value)
-{
-    assign(m_requestMeetingSettings, value, Property::requestMeetingSettings);
-}
-
-void WorklogStorePrivate::setRequestMenuBarSettings(bool value)
-{
-    assign(m_requestMenuBarSettings, value, Property::requestMenuBarSettings);
-}
-
-void WorklogStorePrivate::setRequestDataSettings(bool value)
-{
-    assign(m_requestDataSettings, value, Property::requestDataSettings);
-}
 
 void WorklogStorePrivate::setCalendarRefreshRequested(bool value)
 {
@@ -417,31 +276,6 @@ void WorklogStorePrivate::setCalendarRefreshRequested(bool value)
 }
 
 // --- Feedback
-
-std::optional<QString> WorklogStorePrivate::statusMessage() const
-{
-    if (m_statusMessage.empty())
-        return std::nullopt;
-    QStringList sentences;
-    for (const LocalizedMessage& sentence : m_statusMessage)
-        sentences << TranslationCatalog::render(sentence, AppLocalization::shared().language());
-    return sentences.join(u' ');
-}
-
-void WorklogStorePrivate::setStatusMessage(std::optional<LocalizedMessage> message)
-{
-    setStatusMessage(message ? std::vector<LocalizedMessage>{std::move(*message)} : std::vector<LocalizedMessage>{});
-}
-
-void WorklogStorePrivate::setStatusMessage(std::vector<LocalizedMessage> sentences)
-{
-    assign(m_statusMessage, std::move(sentences), Property::statusMessage);
-}
-
-void WorklogStorePrivate::setReminderNotice(std::optional<ReminderDecision> notice)
-{
-    assign(m_reminderNotice, std::move(notice), Property::reminderNotice);
-}
 
 // --- Persistence state
 
@@ -453,57 +287,6 @@ void WorklogStorePrivate::setRecovery(Recovery recovery)
 void WorklogStorePrivate::setDataOperationActive(bool value)
 {
     assign(m_dataOperationActive, value, Property::dataOperationActive);
-}
-
-// --- Practice, onboarding and demo
-
-void WorklogStorePrivate::setIntroduction(std::shared_ptr<OnboardingState> introduction)
-{
-    if (introduction == m_introduction)
-        return;
-    QObject::disconnect(m_introductionConnection);
-    m_introduction = std::move(introduction);
-    if (m_introduction) {
-        // The introduction's own flag feeds `busy`; a flip of it has to reach the store's observers.
-        m_introductionConnection = QObject::connect(m_introduction.get(), &OnboardingState::isPresentedChanged,
-                                                    object(), [this] { announceBusyChange(); });
-    }
-    notify(Property::introduction);
-}
-
-void WorklogStorePrivate::setIsPracticeMode(bool value)
-{
-    assign(m_isPracticeMode, value, Property::isPracticeMode);
-}
-
-void WorklogStorePrivate::setPracticeDictationEnabled(bool value)
-{
-    assign(m_practiceDictationEnabled, value, Property::practiceDictationEnabled);
-}
-
-void WorklogStorePrivate::setPracticeAppearance(std::optional<AppAppearanceMode> mode)
-{
-    assign(m_practiceAppearance, mode, Property::practiceAppearance);
-}
-
-void WorklogStorePrivate::setPracticeAppearanceChoice(std::optional<AppAppearanceMode> mode)
-{
-    assign(m_practiceAppearanceChoice, mode, Property::practiceAppearanceChoice);
-}
-
-void WorklogStorePrivate::setStartupDemoOffered(bool value)
-{
-    assign(m_startupDemoOffered, value, Property::startupDemoOffered);
-}
-
-void WorklogStorePrivate::setDemoPeriod(std::optional<DateInterval> period)
-{
-    assign(m_demoPeriod, period, Property::demoPeriod);
-}
-
-void WorklogStorePrivate::setDemoReferenceDate(std::optional<Date> date)
-{
-    assign(m_demoReferenceDate, date, Property::demoReferenceDate);
 }
 
 } // namespace kavel

@@ -2,7 +2,14 @@
 // editing an entry listed on a statistics screen over that screen and returning afterwards.
 #include "store/WorklogStoreStatistics.h"
 
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "foundation/core/Unicode.h"
 
@@ -25,7 +32,8 @@ std::optional<QString> viewName(const QString& name)
 
 bool WorklogStorePrivate::navigateApp(AppSection section)
 {
-    if (m_dataOperationActive || m_isRestoring || m_quickCapturePresented || !resolveWeekDraft())
+    if (m_dataOperationActive || m_isRestoring || m_sheets->quickCapturePresented() ||
+        !m_weekDrafts->resolveWeekDraft())
         return false;
     if (m_weekReviewSession)
         closeWeekReview();
@@ -33,7 +41,7 @@ bool WorklogStorePrivate::navigateApp(AppSection section)
     leaveView();
     setAppSection(section);
     if (section == AppSection::weeklyReview) {
-        setTimelineMode(TimelineMode::week);
+        m_navigation->setTimelineMode(TimelineMode::week);
         openWeekReview();
     }
     return true;
@@ -85,36 +93,28 @@ void WorklogStorePrivate::renameStatisticsView(const QUuid& id, const QString& n
 
 void WorklogStorePrivate::openStatisticsEntry(Date date, const TimeBlock& block)
 {
-    if (m_dataOperationActive || m_quickCapturePresented || !resolveWeekDraft())
+    if (m_dataOperationActive || m_sheets->quickCapturePresented() || !m_weekDrafts->resolveWeekDraft())
         return;
     // The screen may list an entry that was deleted or moved to another day since.
     const std::vector<TimeBlock> onDay = blocks(date);
     if (std::none_of(onDay.begin(), onDay.end(), [&](const TimeBlock& b) { return b.id == block.id; }))
         return;
-    setStatisticsEntryOrigin(m_selectedDate);
-    assignAlways(m_statisticsEntryOffsets,
-                 TimelineScrollOffsets{m_dayScrollOffset, m_dayHorizontalOffset, m_weekScrollOffset,
-                                       m_weekHorizontalOffset},
-                 Property::statisticsEntryOffsets);
+    setStatisticsEntryOrigin(m_selection->selectedDate());
+    assignAlways(m_statisticsEntryOffsets, m_navigation->scrollOffsets(), Property::statisticsEntryOffsets);
     leaveView();
-    setSelectedDate(m_calendar.startOfDay(date));
-    openExpandedBlock(block.id);
+    m_selection->setSelectedDate(m_calendar.startOfDay(date));
+    m_editors->openExpandedBlock(block.id);
 }
 
 void WorklogStorePrivate::finishStatisticsEntryIfReady()
 {
-    if (!m_statisticsEntryOrigin || m_pendingChange || m_expandedBlockID || m_bulkEntryDraft)
+    if (!m_statisticsEntryOrigin || m_pendingChanges->pendingChange() || m_editors->expandedBlockID() ||
+        m_bulkEntry->bulkEntryDraft())
         return;
-    setSelectedDate(*m_statisticsEntryOrigin);
+    m_selection->setSelectedDate(*m_statisticsEntryOrigin);
     setStatisticsEntryOrigin(std::nullopt);
-    if (m_statisticsEntryOffsets) {
-        const TimelineScrollOffsets offsets = *m_statisticsEntryOffsets;
-        setDayScrollOffset(offsets.dayVertical);
-        setDayHorizontalOffset(offsets.dayHorizontal);
-        setWeekScrollOffset(offsets.weekVertical);
-        setWeekHorizontalOffset(offsets.weekHorizontal);
-        setTimelineScrollRestoreToken(QUuid::createUuid());
-    }
+    if (m_statisticsEntryOffsets)
+        m_navigation->restoreScrollOffsets(*m_statisticsEntryOffsets);
     assignAlways(m_statisticsEntryOffsets, std::nullopt, Property::statisticsEntryOffsets);
 }
 

@@ -3,6 +3,7 @@
 #include "store/WorklogStoreTemplates.h"
 
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSheets.h"
 
 #include "foundation/core/Unicode.h"
 
@@ -33,7 +34,7 @@ void WorklogStorePrivate::addTemplate(const QString& title, std::int64_t duratio
         return;
     m_quickTemplates.push_back({QUuid::createUuid(), fitEnteredTitle(trimmed), normalizedDuration(duration)});
     notify(Property::quickTemplates);
-    setTemplateFormOpen(false);
+    m_sheets->setTemplateFormOpen(false);
     schedulePersistence();
 }
 

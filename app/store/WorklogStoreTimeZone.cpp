@@ -1,6 +1,8 @@
 // Moving the log to a new time zone: every day keeps its calendar date and its clock minutes.
+#include "store/WorklogStoreBanners.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSavingState.h"
+#include "store/WorklogStoreSelection.h"
 
 #include <QDateTime>
 
@@ -20,12 +22,12 @@ bool WorklogStorePrivate::refreshTimeZone(const Calendar& calendar)
         local = old.localizedDays(calendar);
     } catch (const std::exception& error) {
         // Shown through the banner text without leaving normal mode; the next heartbeat retries.
-        assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
+        m_banners->setPersistenceErrorMessage(persistenceFailureMessage(error));
         return false;
     }
     // The selected calendar day has to exist in the new zone too (a zone that crosses the date
     // line skips a whole day); otherwise the selection would land on no day at all.
-    const QDate selectedDay = m_calendar.localDate(m_selectedDate);
+    const QDate selectedDay = m_calendar.localDate(m_selection->selectedDate());
     if (!calendar.firstInstant(selectedDay))
         return false;
 
@@ -39,7 +41,7 @@ bool WorklogStorePrivate::refreshTimeZone(const Calendar& calendar)
     // Saved statistics views keep their custom days too: their dates are day starts as well.
     setStatisticsConfiguration(local.statisticsConfiguration.value_or(StatisticsConfiguration{}));
     assign(m_calendar, calendar, Property::calendar);
-    setSelectedDate(m_calendar.startOfDay(selectedDay));
+    m_selection->setSelectedDate(m_calendar.startOfDay(selectedDay));
     // A retry after a failed load must still see "nothing entered since" after the move.
     if (m_saving->initialLoadFailed && m_saving->failedLoadBaseline == old)
         assign(m_saving->failedLoadBaseline, local, Property::failedLoadBaseline);

@@ -1,10 +1,21 @@
 // What the user is doing right now: the busy rule, the reset of the editing state, and the
 // open-slots panel.
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "onboarding/model/OnboardingState.h"
 
 namespace kavel {
+
+using Property = WorklogStoreProperty;
 
 bool WorklogStorePrivate::busy() const
 {
@@ -14,62 +25,33 @@ bool WorklogStorePrivate::busy() const
 bool WorklogStorePrivate::computeBusy() const
 {
     // Read on every heartbeat and by views: only stored values, nothing computed.
-    return m_aiEntriesPresented || m_quickCapturePresented || m_templateFormOpen ||
-           (m_introduction && m_introduction->isPresented()) || m_dataOperationActive || m_isRestoring ||
-           m_isInteracting || m_editingBlockID || m_expandedBlockID || m_duplicatePlacement || m_pendingChange ||
-           m_weekDraft || m_bulkEntryDraft || m_reviewIDs || m_searchPresented || m_reportPresented ||
-           m_weekReviewSession;
+    return m_sheets->aiEntriesPresented() || m_sheets->quickCapturePresented() || m_sheets->templateFormOpen() ||
+           m_introduction->isPresented() || m_dataOperationActive || m_isRestoring || m_activity->isInteracting() ||
+           m_editors->editingBlockID() || m_editors->expandedBlockID() || m_blockEdits->duplicatePlacement() ||
+           m_pendingChanges->pendingChange() || m_weekDrafts->weekDraft() || m_bulkEntry->bulkEntryDraft() ||
+           m_editors->reviewIDs() || m_sheets->searchPresented() || m_sheets->reportPresented() || m_weekReviewSession;
 }
 
 void WorklogStorePrivate::clearTransientState()
 {
-    setDuplicatePlacement(std::nullopt);
-    setWeekDraft(nullptr);
-    assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
+    m_blockEdits->setDuplicatePlacement(std::nullopt);
+    m_weekDrafts->setWeekDraft(nullptr);
+    m_weekDrafts->setWeekConfirmationDraft(nullptr);
     assign(m_entryCompletion, std::nullopt, Property::entryCompletion);
-    setSelectedBlockID(std::nullopt);
-    setEditingBlockID(std::nullopt);
-    setInlineDraft(nullptr);
-    setExpandedBlockID(std::nullopt);
-    setExpandedDraft(nullptr);
-    setTitleFocusRequestID(std::nullopt);
-    setPendingChange(std::nullopt);
-    setReviewIDs(std::nullopt);
-    setBulkEntryDraft(std::nullopt);
-    setBulkEntryError(std::nullopt);
+    m_selection->setSelectedBlockID(std::nullopt);
+    m_editors->setEditingBlockID(std::nullopt);
+    m_editors->setInlineDraft(nullptr);
+    m_editors->setExpandedBlockID(std::nullopt);
+    m_editors->setExpandedDraft(nullptr);
+    m_editors->setTitleFocusRequestID(std::nullopt);
+    m_pendingChanges->setPendingChange(std::nullopt);
+    m_editors->setReviewIDs(std::nullopt);
+    m_bulkEntry->setBulkEntryDraft(std::nullopt);
+    m_bulkEntry->setBulkEntryError(std::nullopt);
     // Closing the search also ends a reference filter.
-    setSearchPresented(false);
-    setReportPresented(false);
-    setIsInteracting(false);
-}
-
-void WorklogStorePrivate::adaptGapsPanel(double width)
-{
-    if (m_gapsManuallyChosen)
-        return;
-    assign(m_gapsCollapsed, width < 1100, Property::gapsCollapsed);
-}
-
-void WorklogStorePrivate::toggleGapsPanel()
-{
-    assign(m_gapsManuallyChosen, true, Property::gapsManuallyChosen);
-    assign(m_gapsCollapsed, !m_gapsCollapsed, Property::gapsCollapsed);
-}
-
-std::optional<TimeBlock> WorklogStorePrivate::expandedBlock() const
-{
-    if (!m_expandedBlockID)
-        return std::nullopt;
-    const Date key = m_calendar.startOfDay(m_selectedDate);
-    awaitDeferredDay(key);
-    const auto day = m_days.held().find(key);
-    if (day == m_days.held().end())
-        return std::nullopt;
-    for (const TimeBlock& block : day->second) {
-        if (block.id == *m_expandedBlockID)
-            return block;
-    }
-    return std::nullopt;
+    m_sheets->setSearchPresented(false);
+    m_sheets->setReportPresented(false);
+    m_activity->setIsInteracting(false);
 }
 
 } // namespace kavel

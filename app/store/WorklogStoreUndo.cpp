@@ -2,7 +2,14 @@
 // and after; undo and redo put back only the blocks and suppressions the step changed.
 #include "store/WorklogStoreUndo.h"
 
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "domain/models/WorklogBounds.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -75,7 +82,7 @@ WorklogUndoSnapshot WorklogStorePrivate::undoSnapshot(Date date) const
     awaitDeferredDay(key);
     if (const auto day = m_days.held().find(key); day != m_days.held().end())
         s.blocks = day->second;
-    s.selectedBlockID = m_selectedBlockID;
+    s.selectedBlockID = m_selection->selectedBlockID();
     if (const auto suppressed = m_calendarSuppressions.find(key); suppressed != m_calendarSuppressions.end())
         s.calendarSuppressions = suppressed->second;
     return s;
@@ -85,7 +92,7 @@ void WorklogStorePrivate::registerUndo(std::optional<Date> date)
 {
     assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
     assignAlways(m_redoStack, std::vector<WorklogUndoAction>{}, Property::redoStack);
-    const WorklogUndoSnapshot s = undoSnapshot(date.value_or(m_selectedDate));
+    const WorklogUndoSnapshot s = undoSnapshot(date.value_or(m_selection->selectedDate()));
     m_undoStack.push_back({QUuid::createUuid(), s, s, {}, {}, {}});
     if (m_undoStack.size() > WorklogStoreUndo::undoLimit)
         m_undoStack.erase(m_undoStack.begin(), m_undoStack.end() - std::ptrdiff_t(WorklogStoreUndo::undoLimit));
@@ -175,8 +182,9 @@ QString WorklogStorePrivate::fitEnteredTitle(const QString& title)
 
 void WorklogStorePrivate::announceCutText()
 {
-    setStatusMessage(l10nMessage(u"Text gekürzt: Ein Titel fasst bis zu %@ Zeichen, eine Notiz bis zu %@.",
-                          {QString::number(WorklogBounds::titleLength), QString::number(WorklogBounds::noteLength)}));
+    m_banners->setStatusMessage(
+        l10nMessage(u"Text gekürzt: Ein Titel fasst bis zu %@ Zeichen, eine Notiz bis zu %@.",
+                    {QString::number(WorklogBounds::titleLength), QString::number(WorklogBounds::noteLength)}));
 }
 
 void WorklogStorePrivate::applyHistory(const WorklogUndoSnapshot& from, const WorklogUndoSnapshot& to)
@@ -184,10 +192,10 @@ void WorklogStorePrivate::applyHistory(const WorklogUndoSnapshot& from, const Wo
     // A statistics-type section keeps showing the date it showed.
     std::optional<Date> returnDate;
     if (m_appSection != AppSection::timeline && m_appSection != AppSection::weeklyReview)
-        returnDate = m_selectedDate;
+        returnDate = m_selection->selectedDate();
 
     clearTransientState();
-    setSelectedDate(to.date);
+    m_selection->setSelectedDate(to.date);
 
     // Only the blocks the step changed are replaced; whatever else happened to the day since stays.
     // Every text a step brings back was held by the log: none is cut.
@@ -208,10 +216,10 @@ void WorklogStorePrivate::applyHistory(const WorklogUndoSnapshot& from, const Wo
     m_calendarSuppressions[key] = std::move(suppressed);
     notify(Property::calendarSuppressions);
 
-    setSelectedBlockID(to.selectedBlockID);
+    m_selection->setSelectedBlockID(to.selectedBlockID);
     if (returnDate) {
-        setSelectedDate(*returnDate);
-        setSelectedBlockID(std::nullopt);
+        m_selection->setSelectedDate(*returnDate);
+        m_selection->setSelectedBlockID(std::nullopt);
     }
     schedulePersistence();
 }
@@ -239,17 +247,17 @@ void WorklogStorePrivate::takeReadIntoResetStep(Date dayKey, const std::vector<T
 
 void WorklogStorePrivate::undoLastTimeChange()
 {
-    if (m_bulkEntryDraft || m_quickCapturePresented || m_aiEntriesPresented)
+    if (m_bulkEntry->bulkEntryDraft() || m_sheets->quickCapturePresented() || m_sheets->aiEntriesPresented())
         return;
     // The first undo only ends the entry being edited.
-    if (m_pendingChange) {
-        setPendingChange(std::nullopt);
-        setTitleFocusRequestID(std::nullopt);
-        assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
+    if (m_pendingChanges->pendingChange()) {
+        m_pendingChanges->setPendingChange(std::nullopt);
+        m_editors->setTitleFocusRequestID(std::nullopt);
+        m_weekDrafts->setWeekConfirmationDraft(nullptr);
         return;
     }
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     if (m_undoStack.empty())
         return;
     WorklogUndoAction step = std::move(m_undoStack.back());
@@ -276,10 +284,11 @@ void WorklogStorePrivate::undoLastTimeChange()
 void WorklogStorePrivate::redoLastChange()
 {
     // Unlike undo, redo never cancels a pending change.
-    if (m_pendingChange || m_bulkEntryDraft || m_quickCapturePresented || m_aiEntriesPresented)
+    if (m_pendingChanges->pendingChange() || m_bulkEntry->bulkEntryDraft() || m_sheets->quickCapturePresented() ||
+        m_sheets->aiEntriesPresented())
         return;
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     if (m_redoStack.empty())
         return;
     WorklogUndoAction step = std::move(m_redoStack.back());

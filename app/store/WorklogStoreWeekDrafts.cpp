@@ -2,6 +2,9 @@
 // action runs first, so that nothing half edited is lost without the user's answer.
 #include "store/WorklogStoreWeekDrafts.h"
 
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
 
 #include "domain/timeline/MinuteArithmetic.h"
@@ -11,6 +14,8 @@
 #include <algorithm>
 
 namespace kavel {
+
+using Property = WorklogStoreProperty;
 
 namespace {
 
@@ -53,58 +58,60 @@ std::optional<KeepChangesAnswer> WorklogStorePrivate::askKeepEntryChanges() cons
     return ask(askKeepChanges(), Texts::entry, true);
 }
 
-bool WorklogStorePrivate::resolveWeekDraft()
+bool WorklogStoreWeekDrafts::resolveWeekDraft()
 {
-    if (m_resolveAIChanges && !m_resolveAIChanges())
+    WorklogStorePrivate& s = m_store;
+    if (s.m_resolveAIChanges && !s.m_resolveAIChanges())
         return false;
     // The open editor's text reaches its draft first, so that "unchanged" below is what the user sees.
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (s.m_editors->commitActiveEditor())
+        s.m_editors->commitActiveEditor()();
 
     // Each kind of draft is settled in turn; an answer that lets the caller go on moves to the
     // next kind, because the caller may clear whatever is left.
-    const bool bulkModified = m_bulkEntryDraft && m_bulkEntryDraft->modifiedCount() > 0;
-    if (!m_weekConfirmationDraft && (m_pendingChange || bulkModified)) {
-        switch (ask(askKeepChanges(), Texts::entry, m_pendingChange && m_pendingChange->isNew())) {
+    const bool bulkModified = s.m_bulkEntry->bulkEntryDraft() && s.m_bulkEntry->bulkEntryDraft()->modifiedCount() > 0;
+    if (!m_weekConfirmationDraft && (s.m_pendingChanges->pendingChange() || bulkModified)) {
+        switch (ask(s.askKeepChanges(), Texts::entry,
+                    s.m_pendingChanges->pendingChange() && s.m_pendingChanges->pendingChange()->isNew())) {
         case KeepChangesAnswer::keepEditing:
             return false;
         case KeepChangesAnswer::discard:
-            setPendingChange(std::nullopt);
-            setTitleFocusRequestID(std::nullopt);
-            assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
-            setBulkEntryDraft(std::nullopt);
-            setBulkEntryError(std::nullopt);
+            s.m_pendingChanges->setPendingChange(std::nullopt);
+            s.m_editors->setTitleFocusRequestID(std::nullopt);
+            s.assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
+            s.m_bulkEntry->setBulkEntryDraft(std::nullopt);
+            s.m_bulkEntry->setBulkEntryError(std::nullopt);
             break;
         case KeepChangesAnswer::save:
-            if (bulkModified && !applyBulkEntry())
+            if (bulkModified && !s.m_bulkEntry->applyBulkEntry())
                 return false;
-            if (m_pendingChange) {
+            if (s.m_pendingChanges->pendingChange()) {
                 // Saving from the question needs a full entry of 10 minutes, whatever the block was.
-                const TimeBlock& c = m_pendingChange->candidate;
+                const TimeBlock& c = s.m_pendingChanges->pendingChange()->candidate;
                 if (unicode::isBlank(c.title) || c.startMinute < 0 || c.endMinute > 1440 ||
                     c.lengthMinutes() < 10)
                     return false;
-                confirmPendingChange(false, false);
-                if (m_pendingChange)
+                s.m_pendingChanges->confirmPendingChange(false, false);
+                if (s.m_pendingChanges->pendingChange())
                     return false;
             }
             break;
         }
     }
 
-    if (m_inlineDraft) {
-        if (isUnchanged(*m_inlineDraft)) {
-            if (!closeTextMode())
+    if (s.m_editors->inlineDraft()) {
+        if (isUnchanged(*s.m_editors->inlineDraft())) {
+            if (!s.m_editors->closeTextMode())
                 return false;
         } else {
-            switch (ask(askKeepChanges(), Texts::entry)) {
+            switch (ask(s.askKeepChanges(), Texts::entry)) {
             case KeepChangesAnswer::keepEditing:
                 return false;
             case KeepChangesAnswer::discard:
-                cancelTextMode();
+                s.m_editors->cancelTextMode();
                 break;
             case KeepChangesAnswer::save:
-                if (!closeTextMode())
+                if (!s.m_editors->closeTextMode())
                     return false;
                 break;
             }
@@ -112,15 +119,15 @@ bool WorklogStorePrivate::resolveWeekDraft()
     }
 
     // An unchanged expanded draft stays open with its editor.
-    if (m_expandedDraft && !isUnchanged(*m_expandedDraft)) {
-        switch (ask(askKeepChanges(), Texts::entry)) {
+    if (s.m_editors->expandedDraft() && !isUnchanged(*s.m_editors->expandedDraft())) {
+        switch (ask(s.askKeepChanges(), Texts::entry)) {
         case KeepChangesAnswer::keepEditing:
             return false;
         case KeepChangesAnswer::discard:
-            closeExpandedBlock();
+            s.m_editors->closeExpandedBlock();
             break;
         case KeepChangesAnswer::save:
-            if (!saveExpandedDraft(std::nullopt))
+            if (!s.m_editors->saveExpandedDraft(std::nullopt))
                 return false;
             break;
         }
@@ -133,7 +140,7 @@ bool WorklogStorePrivate::resolveWeekDraft()
         setWeekDraft(nullptr);
         return true;
     }
-    switch (ask(askKeepChanges(), Texts::week, !week->original())) {
+    switch (ask(s.askKeepChanges(), Texts::week, !week->original())) {
     case KeepChangesAnswer::keepEditing:
         return false;
     case KeepChangesAnswer::save:
@@ -144,19 +151,20 @@ bool WorklogStorePrivate::resolveWeekDraft()
     case KeepChangesAnswer::discard:
         setWeekDraft(nullptr);
         if (m_weekConfirmationDraft) {
-            setPendingChange(std::nullopt);
-            setTitleFocusRequestID(std::nullopt);
-            assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
+            s.m_pendingChanges->setPendingChange(std::nullopt);
+            s.m_editors->setTitleFocusRequestID(std::nullopt);
+            s.assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
         }
         return true;
     }
     return false;
 }
 
-void WorklogStorePrivate::beginWeekEntry(Date day, const std::optional<TimeBlock>& block,
-                                         const std::optional<OpenSlot>& slot)
+void WorklogStoreWeekDrafts::beginWeekEntry(Date day, const std::optional<TimeBlock>& block,
+                                            const std::optional<OpenSlot>& slot)
 {
-    if (m_dataOperationActive || m_pendingChange || !resolveWeekDraft())
+    WorklogStorePrivate& s = m_store;
+    if (s.m_dataOperationActive || s.m_pendingChanges->pendingChange() || !resolveWeekDraft())
         return;
 
     std::int64_t start = 0;
@@ -165,7 +173,7 @@ void WorklogStorePrivate::beginWeekEntry(Date day, const std::optional<TimeBlock
         start = slot->startMinute;
         end = slot->endMinute;
     } else {
-        start = workWindow(day).value_or(WorkWindow{m_coreStartMinute, m_coreStartMinute}).startMinute;
+        start = s.workWindow(day).value_or(WorkWindow{s.m_coreStartMinute, s.m_coreStartMinute}).startMinute;
         end = saturating::add(start, 30);
     }
 
@@ -179,12 +187,13 @@ void WorklogStorePrivate::beginWeekEntry(Date day, const std::optional<TimeBlock
         edited.endMinute = std::min<std::int64_t>(std::max(end, saturating::add(start, 10)), 1440);
         edited.kind = BlockKind::logged;
     }
-    setWeekDraft(std::make_shared<WeekEntryDraft>(m_calendar.startOfDay(day), block, edited));
+    setWeekDraft(std::make_shared<WeekEntryDraft>(s.m_calendar.startOfDay(day), block, edited));
 }
 
-bool WorklogStorePrivate::saveWeekDraft(bool adoptCalendar)
+bool WorklogStoreWeekDrafts::saveWeekDraft(bool adoptCalendar)
 {
-    if (!m_weekDraft || m_dataOperationActive || !m_weekDraft->valid())
+    WorklogStorePrivate& s = m_store;
+    if (!m_weekDraft || s.m_dataOperationActive || !m_weekDraft->valid())
         return false;
     const std::shared_ptr<WeekEntryDraft> draft = m_weekDraft;
     if (draft->original() && isUnchanged(*draft) && !adoptCalendar) {
@@ -197,56 +206,46 @@ bool WorklogStorePrivate::saveWeekDraft(bool adoptCalendar)
         candidate.detachCalendarCopy();
         candidate.kind = BlockKind::logged;
     }
-    setPendingChange(PendingChange{draft->day(), draft->original(), candidate, std::nullopt, std::nullopt});
+    s.m_pendingChanges->setPendingChange(
+        PendingChange{draft->day(), draft->original(), candidate, std::nullopt, std::nullopt});
     setWeekDraft(nullptr);
 
     // Only new times can create overlaps that the user has to decide on.
     const bool sameTimes = draft->original() && draft->original()->startMinute == candidate.startMinute &&
                            draft->original()->endMinute == candidate.endMinute;
-    if (sameTimes || conflicts(candidate).empty()) {
-        confirmPendingChange(false, false);
-        return !m_pendingChange;
+    if (sameTimes || s.m_pendingChanges->conflicts(candidate).empty()) {
+        s.m_pendingChanges->confirmPendingChange(false, false);
+        return !s.m_pendingChanges->pendingChange();
     }
-    assign(m_weekConfirmationDraft, draft, Property::weekConfirmationDraft);
+    s.assign(m_weekConfirmationDraft, draft, Property::weekConfirmationDraft);
     return false;
 }
 
 // --- The facet
 
-const std::shared_ptr<WeekEntryDraft>& WorklogStoreWeekDrafts::weekDraft() const
+void WorklogStoreWeekDrafts::setWeekDraft(std::shared_ptr<WeekEntryDraft> value)
 {
-    return d.weekDraft();
+    m_store.assign(m_weekDraft, std::move(value), Property::weekDraft);
 }
 
-void WorklogStoreWeekDrafts::setWeekDraft(std::shared_ptr<WeekEntryDraft> draft)
+void WorklogStoreWeekDrafts::setWeekConfirmationDraft(std::shared_ptr<WeekEntryDraft> value)
 {
-    d.setWeekDraft(std::move(draft));
+    m_store.assign(m_weekConfirmationDraft, std::move(value), Property::weekConfirmationDraft);
 }
 
-bool WorklogStoreWeekDrafts::resolveWeekDraft()
+void WorklogStoreWeekDrafts::dropWeekConfirmationDraft()
 {
-    return d.resolveWeekDraft();
+    m_store.assignAlways(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
 }
 
-void WorklogStoreWeekDrafts::beginWeekEntry(Date day, const std::optional<TimeBlock>& block,
-                                            const std::optional<OpenSlot>& slot)
+WorklogStoreWeekDrafts& storeWeekDrafts(WorklogStore& store)
 {
-    d.beginWeekEntry(day, block, slot);
+    return *storeData(store).m_weekDrafts;
 }
 
-bool WorklogStoreWeekDrafts::saveWeekDraft(bool adoptCalendar)
+const WorklogStoreWeekDrafts& storeWeekDrafts(const WorklogStore& store)
 {
-    return d.saveWeekDraft(adoptCalendar);
-}
-
-WorklogStoreWeekDrafts storeWeekDrafts(WorklogStore& store)
-{
-    return WorklogStoreWeekDrafts(storeData(store));
-}
-
-const WorklogStoreWeekDrafts storeWeekDrafts(const WorklogStore& store)
-{
-    return WorklogStoreWeekDrafts(const_cast<WorklogStorePrivate&>(storeData(store)));
+    return *storeData(store).m_weekDrafts;
 }
 
 } // namespace kavel

@@ -17,10 +17,17 @@ class WorklogStorePrivate;
 // store, made where it is needed (see WorklogStore.h).
 class WorklogStoreWeekDrafts {
 public:
-    explicit WorklogStoreWeekDrafts(WorklogStorePrivate& data) : d(data) {}
+    explicit WorklogStoreWeekDrafts(WorklogStorePrivate& store) : m_store(store) {}
+    WorklogStoreWeekDrafts(const WorklogStoreWeekDrafts&) = delete;
+    WorklogStoreWeekDrafts& operator=(const WorklogStoreWeekDrafts&) = delete;
 
-    const std::shared_ptr<WeekEntryDraft>& weekDraft() const;
+    const std::shared_ptr<WeekEntryDraft>& weekDraft() const { return m_weekDraft; }
     void setWeekDraft(std::shared_ptr<WeekEntryDraft> draft);
+    // The draft of the week view whose overlaps wait in the pending change for their confirmation.
+    const std::shared_ptr<WeekEntryDraft>& weekConfirmationDraft() const { return m_weekConfirmationDraft; }
+    void setWeekConfirmationDraft(std::shared_ptr<WeekEntryDraft> draft);
+    // Drops it, announcing so whether or not one waited (the quick capture's end).
+    void dropWeekConfirmationDraft();
 
     // Settles whatever is half edited (asking to keep editing, discard or save where typed text
     // would be lost); true when the caller may go on.
@@ -32,11 +39,13 @@ public:
     bool saveWeekDraft(bool adoptCalendar);
 
 private:
-    WorklogStorePrivate& d;
+    WorklogStorePrivate& m_store;
+    std::shared_ptr<WeekEntryDraft> m_weekDraft;
+    std::shared_ptr<WeekEntryDraft> m_weekConfirmationDraft;
 };
 
-// The facet of a store; of a const store, one that only reads.
-WorklogStoreWeekDrafts storeWeekDrafts(WorklogStore& store);
-const WorklogStoreWeekDrafts storeWeekDrafts(const WorklogStore& store);
+// Of a const store, one that only reads.
+WorklogStoreWeekDrafts& storeWeekDrafts(WorklogStore& store);
+const WorklogStoreWeekDrafts& storeWeekDrafts(const WorklogStore& store);
 
 } // namespace kavel

@@ -2,7 +2,14 @@
 // way back once whatever the review opened has closed.
 #include "store/WorklogStoreWeekReview.h"
 
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "workflows/model/WeekReportContext.h"
 
@@ -16,29 +23,26 @@ void WorklogStorePrivate::setWeekReviewRoute(WeekReviewSession::Route route)
 
 void WorklogStorePrivate::openWeekReview()
 {
-    if (m_timelineMode != TimelineMode::week || m_weekReviewSession || m_dataOperationActive ||
-        m_quickCapturePresented || m_pendingChange || !resolveWeekDraft())
+    if (m_navigation->timelineMode() != TimelineMode::week || m_weekReviewSession || m_dataOperationActive ||
+        m_sheets->quickCapturePresented() || m_pendingChanges->pendingChange() || !m_weekDrafts->resolveWeekDraft())
         return;
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
+    if (m_editors->commitActiveEditor())
+        m_editors->commitActiveEditor()();
     flushPersistence();
     importVisibleWeek();
     clearTransientState();
-    setWeekReviewSession(WeekReviewSession{WorklogWeek(m_selectedDate, m_calendar), m_selectedDate, m_weekScrollOffset,
-                                           m_weekHorizontalOffset, WeekReviewSession::Route::review});
+    setWeekReviewSession(WeekReviewSession{WorklogWeek(m_selection->selectedDate(), m_calendar),
+                                           m_selection->selectedDate(), m_navigation->weekScrollOffset(),
+                                           m_navigation->weekHorizontalOffset(), WeekReviewSession::Route::review});
 }
 
 void WorklogStorePrivate::closeWeekReview()
 {
-    if (!m_weekReviewSession || !resolveWeekDraft())
+    if (!m_weekReviewSession || !m_weekDrafts->resolveWeekDraft())
         return;
     clearTransientState();
     const WeekReviewSession session = *m_weekReviewSession;
-    assign(m_timelineMode, TimelineMode::week, Property::timelineMode);
-    selectDay(session.originDate);
-    setWeekReturnDate(std::nullopt);
-    setWeekScrollOffset(session.verticalOffset);
-    setWeekHorizontalOffset(session.horizontalOffset);
+    m_navigation->showWeek(session.originDate, session.verticalOffset, session.horizontalOffset);
     setWeekReviewSession(std::nullopt);
     if (m_appSection == AppSection::weeklyReview)
         setAppSection(AppSection::timeline);
@@ -57,15 +61,15 @@ std::optional<WeekReview> WorklogStorePrivate::weekReview(Date now) const
 bool WorklogStorePrivate::enterWeekReviewDay(Date date)
 {
     // Drafts are settled before the view changes, so that a kept draft keeps its view too.
-    if (!m_weekReviewSession || m_dataOperationActive || m_isRestoring || m_quickCapturePresented ||
-        !resolveWeekDraft())
+    if (!m_weekReviewSession || m_dataOperationActive || m_isRestoring || m_sheets->quickCapturePresented() ||
+        !m_weekDrafts->resolveWeekDraft())
         return false;
     setWeekReviewRoute(WeekReviewSession::Route::editor);
-    assign(m_timelineMode, TimelineMode::day, Property::timelineMode);
-    assign(m_dayPresentation, DayPresentation::single, Property::dayPresentation);
-    selectDay(date);
+    m_navigation->showSingleDay();
+    m_navigation->selectDay(date);
     // The back button then leads to the review, not to a plain week.
-    setWeekReturnDate(m_weekReviewSession ? std::optional<Date>(m_weekReviewSession->week.start) : std::nullopt);
+    m_navigation->setWeekReturnDate(m_weekReviewSession ? std::optional<Date>(m_weekReviewSession->week.start)
+                                                        : std::nullopt);
     return true;
 }
 
@@ -88,7 +92,7 @@ void WorklogStorePrivate::openWeekReviewEntry(const WeekReview::Entry& entry)
         return;
     if (!enterWeekReviewDay(entry.date))
         return;
-    openExpandedBlock(entry.block.id);
+    m_editors->openExpandedBlock(entry.block.id);
     resumeWeekReviewIfReady();
 }
 
@@ -98,21 +102,17 @@ void WorklogStorePrivate::fillWeekReviewDay(Date date, Date now)
         return;
     if (!enterWeekReviewDay(date))
         return;
-    openBulkEntry(now);
+    m_bulkEntry->openBulkEntry(now);
     resumeWeekReviewIfReady();
 }
 
 void WorklogStorePrivate::resumeWeekReviewIfReady()
 {
     if (!m_weekReviewSession || m_weekReviewSession->route == WeekReviewSession::Route::review ||
-        weekReviewChildPresented() || !resolveWeekDraft())
+        weekReviewChildPresented() || !m_weekDrafts->resolveWeekDraft())
         return;
     const WeekReviewSession session = *m_weekReviewSession;
-    assign(m_timelineMode, TimelineMode::week, Property::timelineMode);
-    selectDay(session.originDate);
-    setWeekReturnDate(std::nullopt);
-    setWeekScrollOffset(session.verticalOffset);
-    setWeekHorizontalOffset(session.horizontalOffset);
+    m_navigation->showWeek(session.originDate, session.verticalOffset, session.horizontalOffset);
     if (m_weekReviewSession)
         setWeekReviewRoute(WeekReviewSession::Route::review);
 }
@@ -122,7 +122,7 @@ void WorklogStorePrivate::openWeekReviewReport()
     if (!weekReviewShowsItself())
         return;
     setWeekReviewRoute(WeekReviewSession::Route::report);
-    setReportPresented(true);
+    m_sheets->setReportPresented(true);
 }
 
 std::optional<WeekReportContext> WorklogStorePrivate::weekReportContext() const
@@ -134,7 +134,8 @@ std::optional<WeekReportContext> WorklogStorePrivate::weekReportContext() const
 
 bool WorklogStorePrivate::weekReviewChildPresented() const
 {
-    return m_pendingChange || m_bulkEntryDraft || m_expandedBlockID || m_reviewIDs || m_reportPresented;
+    return m_pendingChanges->pendingChange() || m_bulkEntry->bulkEntryDraft() || m_editors->expandedBlockID() ||
+           m_editors->reviewIDs() || m_sheets->reportPresented();
 }
 
 // --- The facet

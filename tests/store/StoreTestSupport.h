@@ -8,16 +8,17 @@
 
 #include "calendar/model/CalendarService.h"
 #include "foundation/core/UuidText.h"
-#include "support/ManualScheduler.h"
-#include "support/TestBlocks.h"
+#include "foundation/l10n/Defaults.h"
 #include "persistence/BackupDocument.h"
 #include "persistence/BackupError.h"
 #include "persistence/BackupService.h"
 #include "persistence/WorklogPersistence.h"
-#include "support/TestSupport.h"
-#include "foundation/l10n/Defaults.h"
 #include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSavingState.h"
+#include "store/WorklogStoreWeekDrafts.h"
+#include "support/ManualScheduler.h"
+#include "support/TestBlocks.h"
+#include "support/TestSupport.h"
 
 #include <QDateTime>
 #include <QSignalSpy>
@@ -92,11 +93,11 @@ struct WorklogStoreProbe {
     }
     static const std::shared_ptr<WeekEntryDraft>& weekConfirmationDraft(const WorklogStore& s)
     {
-        return storeData(s).m_weekConfirmationDraft;
+        return storeData(s).m_weekDrafts->weekConfirmationDraft();
     }
     static void setWeekConfirmationDraft(WorklogStore& s, std::shared_ptr<WeekEntryDraft> draft)
     {
-        storeData(s).m_weekConfirmationDraft = std::move(draft);
+        storeData(s).m_weekDrafts->setWeekConfirmationDraft(std::move(draft));
     }
     static void setActionFeedback(WorklogStore& s, WorklogActionFeedback feedback)
     {
